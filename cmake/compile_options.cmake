@@ -1,0 +1,18 @@
+# Warnings, sanitizers and the static Windows runtime, applied to every target.
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+if(WIN32)
+  # The program folder must not need mingw's runtime DLLs.
+  set(HORAVOX_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
+  add_link_options(${HORAVOX_STATIC_RUNTIME})
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+endif()
+
+if(HORAVOX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)

@@ -1,0 +1,236 @@
+// ORVA_Initialize, the engine instance record with its service table, the
+// instance close and the two per-instance defaults.
+#include <cstddef>
+
+#include "core/handle.h"
+#include "core/last_error.h"
+#include "core/memory.h"
+#include "orva.h"
+
+namespace {
+
+constexpr uint32_t kMillisecondsUnit = 4;
+
+// Plug-ins read the service table by word position. On the 32-bit target
+// word n sits at byte 4n; on 64-bit targets the words are pointer-sized and
+// the one f64 (words 37..38) takes a single pointer-sized word.
+constexpr size_t word(size_t n) {
+    return n <= 37 ? n * sizeof(void*) : 37 * sizeof(void*) + sizeof(double) + (n - 39) * sizeof(void*);
+}
+
+#define ORVA_CHECK_WORD(field, n) static_assert(offsetof(ORVA_INSTANCE, field) == word(n), #field " must sit at word " #n)
+ORVA_CHECK_WORD(Malloc, 3);
+ORVA_CHECK_WORD(Sample_Free, 9);
+ORVA_CHECK_WORD(Stream_Create, 10);
+ORVA_CHECK_WORD(CloseHandle, 12);
+ORVA_CHECK_WORD(SetLastError, 14);
+ORVA_CHECK_WORD(Tag_CreateAPE, 15);
+ORVA_CHECK_WORD(Tag_ID3V2_Skip, 22);
+ORVA_CHECK_WORD(Xiph_LocateCommentBlock, 25);
+ORVA_CHECK_WORD(ParseFileParam, 26);
+ORVA_CHECK_WORD(Ins_GetDefaultTimeUnit, 27);
+ORVA_CHECK_WORD(GuessChannelMode, 28);
+ORVA_CHECK_WORD(Time_Cvt, 29);
+ORVA_CHECK_WORD(Time_AddFrameNums, 36);
+ORVA_CHECK_WORD(TimeDataNull, 37);
+ORVA_CHECK_WORD(TimeNull, 39);
+ORVA_CHECK_WORD(Sound_Create, 40);
+ORVA_CHECK_WORD(Sound_GetExtend, 41);
+ORVA_CHECK_WORD(Array_Create, 42);
+ORVA_CHECK_WORD(Array_Unlock, 60);
+ORVA_CHECK_WORD(LinkList_Create, 61);
+ORVA_CHECK_WORD(LinkList_GetTop, 63);
+ORVA_CHECK_WORD(LinkList_Unlock, 76);
+ORVA_CHECK_WORD(Device_IsCInfoSupport, 77);
+ORVA_CHECK_WORD(Device_ChooseNearCInfo, 78);
+ORVA_CHECK_WORD(Sample_GetZero, 79);
+ORVA_CHECK_WORD(Sample_IsValidSFmt, 81);
+ORVA_CHECK_WORD(Cvt_ASCSelectProc, 82);
+ORVA_CHECK_WORD(Cvt_ASCAnyToAny2, 83);
+ORVA_CHECK_WORD(FrameBuffer_Create, 84);
+ORVA_CHECK_WORD(FrameBuffer_GetValidFrames, 90);
+ORVA_CHECK_WORD(Buffer_Create, 91);
+ORVA_CHECK_WORD(Buffer_IsEmpty, 108);
+ORVA_CHECK_WORD(Text_ToUnicodeS, 109);
+ORVA_CHECK_WORD(Text_Release, 125);
+ORVA_CHECK_WORD(Tag_ID3V2_FieldImageGetDescribe, 126);
+ORVA_CHECK_WORD(TagGenre_Size, 143);
+ORVA_CHECK_WORD(File_SetLengthW, 144);
+ORVA_CHECK_WORD(Stream_MoveTail, 148);
+ORVA_CHECK_WORD(Ins_Action_ParseSong, 149);
+ORVA_CHECK_WORD(Ins_ParseSong, 151);
+ORVA_CHECK_WORD(Ins_GetDefaultTagReadFlag, 152);
+ORVA_CHECK_WORD(GetVersion, 154);
+ORVA_CHECK_WORD(GetVersionStringA, 156);
+ORVA_CHECK_WORD(Ins_LoadPlugin, 157);
+ORVA_CHECK_WORD(Ins_CreateObject2, 165);
+ORVA_CHECK_WORD(Ins_GetPlusByIndex, 169);
+ORVA_CHECK_WORD(Plus_GetPlusMain, 170);
+ORVA_CHECK_WORD(Module_CreateModuleObject, 176);
+ORVA_CHECK_WORD(Ins_GetFactory, 177);
+ORVA_CHECK_WORD(Factory_GetActiveModuleByGUID, 187);
+ORVA_CHECK_WORD(ObjectList_Build, 188);
+ORVA_CHECK_WORD(ObjectList_Count, 197);
+ORVA_CHECK_WORD(Sample_ClipAnyI08, 198);
+ORVA_CHECK_WORD(Sample_ClipAnyF64, 203);
+ORVA_CHECK_WORD(Unused204, 204);
+#undef ORVA_CHECK_WORD
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(sizeof(ORVA_INSTANCE) == 888, "the engine instance is 222 words");
+static_assert(offsetof(ORVA_INSTANCE, Reserved) == 205 * 4, "word 205");
+static_assert(offsetof(ORVA_INSTANCE, ModuleList) == 206 * 4, "word 206");
+static_assert(offsetof(ORVA_INSTANCE, PluginList) == 207 * 4, "word 207");
+static_assert(offsetof(ORVA_INSTANCE, Factories) == 208 * 4 && sizeof(ORVA_FACTORY) == 12, "words 208..219");
+static_assert(offsetof(ORVA_INSTANCE, DefaultTimeUnit) == 220 * 4, "word 220");
+static_assert(offsetof(ORVA_INSTANCE, DefaultTagReadFlags) == 221 * 4, "word 221");
+#endif
+
+void fill_service_table(ORVA_INSTANCE* ins) {
+    ins->Malloc = ORVA_Malloc;
+    ins->Calloc = ORVA_Calloc;
+    ins->Realloc = ORVA_Realloc;
+    ins->Free = ORVA_Free;
+    ins->Sample_Alloc = ORVA_Sample_Alloc;
+    ins->Sample_Realloc = ORVA_Sample_Realloc;
+    ins->Sample_Free = ORVA_Free;  // one function serves both names
+    ins->CloseHandle = ORVA_CloseHandle;
+    ins->GetLastError = ORVA_GetLastError;
+    ins->SetLastError = ORVA_SetLastError;
+    ins->Ins_GetDefaultTimeUnit = ORVA_Ins_GetDefaultTimeUnit;
+
+    ins->TimeDataNull = 0.0;
+
+    ins->Array_Create = ORVA_Array_Create;
+    ins->Array_Duplicate = ORVA_Array_Duplicate;
+    ins->Array_Resize = ORVA_Array_Resize;
+    ins->Array_GetSize = ORVA_Array_GetSize;
+    ins->Array_GetCount = ORVA_Array_GetCount;
+    ins->Array_Get = ORVA_Array_Get;
+    ins->Array_Set = ORVA_Array_Set;
+    ins->Array_Insert = ORVA_Array_Insert;
+    ins->Array_PushTop = ORVA_Array_PushTop;
+    ins->Array_PushBottom = ORVA_Array_PushBottom;
+    ins->Array_PopTop = ORVA_Array_PopTop;
+    ins->Array_PopBottom = ORVA_Array_PopBottom;
+    ins->Array_Remove = ORVA_Array_Remove;
+    ins->Array_RemoveRange = ORVA_Array_RemoveRange;
+    ins->Array_Clear = ORVA_Array_Clear;
+    ins->Array_Sort = ORVA_Array_Sort;
+    ins->Array_GetElemSize = ORVA_Array_GetElemSize;
+    ins->Array_Lock = ORVA_Array_Lock;
+    ins->Array_Unlock = ORVA_Array_Unlock;
+
+    ins->LinkList_Create = ORVA_LinkList_Create;
+    ins->LinkList_Clear = ORVA_LinkList_Clear;
+    ins->LinkList_GetTop = ORVA_LinkList_GetTop;
+    ins->LinkList_GetBottom = ORVA_LinkList_GetBottom;
+    ins->LinkList_GetCount = ORVA_LinkList_GetCount;
+    ins->LinkList_Get = ORVA_LinkList_Get;
+    ins->LinkList_PushBottom = ORVA_LinkList_PushBottom;
+    ins->LinkList_PushTop = ORVA_LinkList_PushTop;
+    ins->LinkList_Insert = ORVA_LinkList_Insert;
+    ins->LinkList_Erase = ORVA_LinkList_Erase;
+    ins->LinkList_GetItemData = ORVA_LinkList_GetItemData;
+    ins->LinkList_SetItemData = ORVA_LinkList_SetItemData;
+    ins->LinkList_Next = ORVA_LinkList_Next;
+    ins->LinkList_Prev = ORVA_LinkList_Prev;
+    ins->LinkList_Lock = ORVA_LinkList_Lock;
+    ins->LinkList_Unlock = ORVA_LinkList_Unlock;
+
+    ins->Ins_GetDefaultTagReadFlag = ORVA_Ins_GetDefaultTagReadFlag;
+    ins->Ins_SetDefaultTagReadFlag = ORVA_Ins_SetDefaultTagReadFlag;
+    ins->GetVersion = ORVA_GetVersion;
+    ins->GetVersionStringW = ORVA_GetVersionStringW;
+    ins->GetVersionStringA = ORVA_GetVersionStringA;
+}
+
+// Closes every record of a registry list, front to back. Each record's close
+// unlinks it from the list; a record that cannot be closed, or whose close
+// leaves it linked, is dropped from the list so the walk always ends.
+void close_records(ORVA_LINKLIST* list) {
+    while (ORVA_LISTNODE* top = ORVA_LinkList_GetTop(list)) {
+        const uintptr_t record = ORVA_LinkList_GetItemData(top);
+        const uint32_t count_before = ORVA_LinkList_GetCount(list);
+        ORVA_CloseHandle(reinterpret_cast<ORVA_HANDLE>(record));
+        if (ORVA_LinkList_GetCount(list) == count_before) ORVA_LinkList_Erase(list, ORVA_LinkList_GetTop(list));
+    }
+}
+
+void ORVA_CALLBACK instance_close(ORVA_HANDLE handle) {
+    auto* ins = static_cast<ORVA_INSTANCE*>(handle);
+    close_records(ins->PluginList);
+    ORVA_CloseHandle(ins->PluginList);
+    close_records(ins->ModuleList);
+    ORVA_CloseHandle(ins->ModuleList);
+    for (ORVA_FACTORY& factory : ins->Factories) {
+        ORVA_CloseHandle(factory.Modules);
+        ORVA_CloseHandle(factory.Active);
+    }
+    ORVA_Free(ins);
+    orva::memory::stop();
+}
+
+}  // namespace
+
+ORVA_EXPORT(ORVA_INSTANCE*) ORVA_Initialize(uint32_t reserved) {
+    orva::memory::start();
+    // The record is allocated unzeroed; every word is written below.
+    auto* ins = static_cast<ORVA_INSTANCE*>(ORVA_Malloc(sizeof(ORVA_INSTANCE)));
+    if (!ins) {
+        // Keep the start count balanced: no instance exists to close it.
+        orva::memory::stop();
+        return nullptr;
+    }
+    *ins = ORVA_INSTANCE{};
+    ins->Reserved = reserved;
+    ins->Header = ORVA_HANDLE_HEADER{instance_close, ORVA_KIND_INSTANCE, ins};
+    ins->DefaultTimeUnit = kMillisecondsUnit;
+    fill_service_table(ins);
+
+    ins->ModuleList = ORVA_LinkList_Create(ins, 0);
+    if (!ins->ModuleList) {
+        ORVA_Free(ins);
+        orva::memory::stop();
+        return nullptr;
+    }
+    ins->PluginList = ORVA_LinkList_Create(ins, 0);
+    if (!ins->PluginList) {
+        ORVA_CloseHandle(ins->ModuleList);
+        ORVA_Free(ins);
+        orva::memory::stop();
+        return nullptr;
+    }
+    // A factory list that cannot be allocated stays 0: the lookups of the
+    // registry treat a missing list as an empty one.
+    for (uint32_t type = 0; type < 4; ++type) {
+        ins->Factories[type].Type = type;
+        ins->Factories[type].Modules = ORVA_LinkList_Create(ins, 0);
+        ins->Factories[type].Active = ORVA_LinkList_Create(ins, 0);
+    }
+    return ins;
+}
+
+ORVA_EXPORT(uint32_t) ORVA_Ins_GetDefaultTimeUnit(ORVA_INSTANCE* instance) {
+    return instance ? instance->DefaultTimeUnit : 0;  // 0: the null time value's unit
+}
+
+ORVA_EXPORT(uint32_t) ORVA_Ins_SetDefaultTimeUnit(ORVA_INSTANCE* instance, uint32_t unit) {
+    if (!instance || unit == 0) return 0;
+    const uint32_t previous = instance->DefaultTimeUnit;
+    instance->DefaultTimeUnit = unit;
+    return previous;
+}
+
+// A missing instance or out pointer is refused rather than dereferenced.
+ORVA_EXPORT(uint32_t) ORVA_Ins_GetDefaultTagReadFlag(ORVA_INSTANCE* instance, uint32_t* out) {
+    if (!instance || !out) return orva::fail(ORVA_ERROR_INVALID_ARGUMENT);
+    *out = instance->DefaultTagReadFlags;
+    return 1;
+}
+
+ORVA_EXPORT(uint32_t) ORVA_Ins_SetDefaultTagReadFlag(ORVA_INSTANCE* instance, uint32_t flags) {
+    if (!instance) return orva::fail(ORVA_ERROR_INVALID_ARGUMENT);
+    instance->DefaultTagReadFlags = flags;
+    return 1;
+}

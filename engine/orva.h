@@ -1,0 +1,468 @@
+/*
+ * orva: the audio engine's public interface.
+ *
+ * Plain C (C99 and C++17). Every export, every record that crosses a module
+ * boundary, and the engine instance with its service table, through which a
+ * plug-in reaches the engine without linking against it.
+ *
+ * Words that hold pointers or handles are pointer-sized; numbers are uint32_t.
+ * On 32-bit Windows every record has exactly its documented size and word
+ * positions; on 64-bit hosts the records grow with their pointers.
+ */
+#ifndef ORVA_H
+#define ORVA_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+/* ---- calling conventions and export decoration --------------------------- */
+
+#if defined(_WIN32)
+#  define ORVA_CALL __cdecl          /* exports: caller cleans */
+#  define ORVA_CALLBACK __stdcall    /* functions stored in records: callee cleans */
+#  if defined(ORVA_BUILDING_LIBRARY)
+#    define ORVA_API __declspec(dllexport)
+#  else
+#    define ORVA_API __declspec(dllimport)
+#  endif
+#else
+#  define ORVA_CALL
+#  define ORVA_CALLBACK
+#  define ORVA_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+#  define ORVA_EXTERN_C extern "C"
+#else
+#  define ORVA_EXTERN_C
+#endif
+
+#define ORVA_EXPORT(ret) ORVA_EXTERN_C ORVA_API ret ORVA_CALL
+
+/* UTF-16 text on every platform. */
+#if defined(_WIN32)
+typedef wchar_t ORVA_WCHAR;
+#elif defined(__cplusplus)
+typedef char16_t ORVA_WCHAR;
+#else
+typedef uint16_t ORVA_WCHAR;
+#endif
+
+/* ---- last-error codes ----------------------------------------------------- */
+
+#define ORVA_ERROR_NONE               0
+#define ORVA_ERROR_INVALID_ARGUMENT   1
+#define ORVA_ERROR_OUT_OF_MEMORY      9
+#define ORVA_ERROR_NO_DEVICE          10
+#define ORVA_ERROR_NOT_STOPPED        12
+#define ORVA_ERROR_ALREADY_STOPPED    13
+#define ORVA_ERROR_ALREADY_PAUSED     15
+#define ORVA_ERROR_NOT_PAUSED         16
+#define ORVA_ERROR_NO_MODULE          19
+#define ORVA_ERROR_NO_ENTRY           20
+#define ORVA_ERROR_LOAD_FAILED        21
+#define ORVA_ERROR_DUPLICATE          22
+#define ORVA_ERROR_NOT_FOUND          23
+#define ORVA_ERROR_BAD_MODULE_TYPE    24
+#define ORVA_ERROR_NO_OPERATION       25
+#define ORVA_ERROR_NO_3D              26
+#define ORVA_ERROR_WRONG_KIND         27
+#define ORVA_ERROR_BAD_INPUT_STATE    28
+#define ORVA_ERROR_NO_STARTED_OUTPUT  30
+#define ORVA_ERROR_NOT_ATTACHED       31
+#define ORVA_ERROR_DEVICE_BUFFERS     32
+
+/* ---- version -------------------------------------------------------------- */
+
+#define ORVA_VERSION        0x03070100u
+#define ORVA_VERSION_STRING "3.7.1.0"
+
+/* ---- handles and kind words ----------------------------------------------- */
+
+typedef void* ORVA_HANDLE;
+typedef struct ORVA_INSTANCE ORVA_INSTANCE;
+
+/* Releases everything the object owns and frees its record. */
+typedef void (ORVA_CALLBACK* ORVA_CLOSEPROC)(ORVA_HANDLE handle);
+
+/* The first three words of every engine object. */
+typedef struct ORVA_HANDLE_HEADER {
+    ORVA_CLOSEPROC Close;        /* 0 marks an object that cannot be closed */
+    uint32_t Kind;               /* kind id in bits 0..7, qualifiers above */
+    ORVA_INSTANCE* Owner;        /* an engine instance points to itself */
+} ORVA_HANDLE_HEADER;
+
+#define ORVA_KIND_ID_MASK        0x000000FFu
+#define ORVA_KIND_KEPT           0x00100000u  /* bit 20: kept by the host */
+#define ORVA_KIND_ATTACHED       0x01000000u  /* bit 24: source attached to an engine */
+#define ORVA_KIND_DSP_OFF        0x08000000u  /* bit 27: DSP switched off */
+#define ORVA_KIND_MODULE_OBJECT  0x10000000u  /* bit 28: made by a plug-in module */
+#define ORVA_KIND_INPUT_SIDE     0x40000000u  /* bit 30 */
+#define ORVA_KIND_OUTPUT_SIDE    0x80000000u  /* bit 31 */
+
+#define ORVA_KIND_DECODER        0x10000001u
+#define ORVA_KIND_ENCODER        0x10000002u
+#define ORVA_KIND_TAG            3u
+#define ORVA_KIND_INPUT          0x40000004u
+#define ORVA_KIND_OUTPUT         0x80000004u
+#define ORVA_KIND_INPUT_GROUP    0x40000005u
+#define ORVA_KIND_DEVICE         0x10000006u
+#define ORVA_KIND_DSP            0x10000007u
+#define ORVA_KIND_BUFFER         10u
+#define ORVA_KIND_FRAME_BUFFER   11u
+#define ORVA_KIND_ARRAY          12u
+#define ORVA_KIND_LINK_LIST      13u
+#define ORVA_KIND_INSTANCE       15u
+#define ORVA_KIND_STREAM         16u
+#define ORVA_KIND_PLUGIN         17u
+#define ORVA_KIND_MODULE         18u
+#define ORVA_KIND_OBJECT_LIST    20u
+#define ORVA_KIND_SOUND          21u
+#define ORVA_KIND_ENGINE         32u
+#define ORVA_KIND_LISTENER       33u
+
+/* ---- containers ------------------------------------------------------------ */
+
+typedef struct ORVA_ARRAY ORVA_ARRAY;
+typedef struct ORVA_LINKLIST ORVA_LINKLIST;
+typedef struct ORVA_LISTNODE ORVA_LISTNODE;
+
+/* Negative, 0 or positive as a sorts before, with or after b. */
+typedef int32_t (ORVA_CALLBACK* ORVA_COMPAREPROC)(const void* a, const void* b, uint32_t elementSize);
+
+/* ---- memory ----------------------------------------------------------------- */
+
+/* The replaceable allocator: the C library's malloc, calloc, realloc and free
+ * have exactly these signatures, so a host may install them directly. */
+typedef struct ORVA_ALLOCATOR {
+    void* (ORVA_CALL* Allocate)(size_t size);
+    void* (ORVA_CALL* AllocateZeroed)(size_t count, size_t size);
+    void* (ORVA_CALL* Reallocate)(void* block, size_t size);
+    void  (ORVA_CALL* Free)(void* block);
+} ORVA_ALLOCATOR;
+
+/* ---- the engine instance ---------------------------------------------------- */
+
+/* One factory per module type (0 device, 1 DSP, 2 decoder, 3 encoder). */
+typedef struct ORVA_FACTORY {
+    uint32_t Type;
+    ORVA_LINKLIST* Modules;      /* every module of this type, newest first */
+    ORVA_LINKLIST* Active;       /* the active ones, newest activation first */
+} ORVA_FACTORY;
+
+/* Slots whose functions are not part of this build yet are typed as
+ * ORVA_SERVICE and hold 0. */
+typedef void* ORVA_SERVICE;
+
+#if defined(_WIN32) && !defined(_WIN64)
+#  pragma pack(push, 4)   /* the f64 of words 37..38 sits at byte 148 */
+#endif
+
+/* The root object. Plug-ins call engine services through its slots, by
+ * word position, so the order of the fields is fixed. Comments give the
+ * word of each field on the 32-bit target. */
+struct ORVA_INSTANCE {
+    ORVA_HANDLE_HEADER Header;                                             /* 0..2 */
+
+    void* (ORVA_CALL* Malloc)(uint32_t size);                              /* 3 */
+    void* (ORVA_CALL* Calloc)(uint32_t count, uint32_t size);              /* 4 */
+    void* (ORVA_CALL* Realloc)(void* block, uint32_t size);                /* 5 */
+    void  (ORVA_CALL* Free)(void* block);                                  /* 6 */
+    void* (ORVA_CALL* Sample_Alloc)(uint32_t format, uint32_t count);      /* 7 */
+    void* (ORVA_CALL* Sample_Realloc)(void* block, uint32_t format, uint32_t count); /* 8 */
+    void  (ORVA_CALL* Sample_Free)(void* block);                           /* 9 */
+    ORVA_SERVICE Stream_Create;                                            /* 10 */
+    ORVA_SERVICE Ins_CreateObject;                                         /* 11 */
+    uint32_t (ORVA_CALL* CloseHandle)(ORVA_HANDLE handle);                 /* 12 */
+    uint32_t (ORVA_CALL* GetLastError)(void);                              /* 13 */
+    uint32_t (ORVA_CALL* SetLastError)(uint32_t code);                     /* 14 */
+    ORVA_SERVICE Tag_CreateAPE;                                            /* 15 */
+    ORVA_SERVICE Tag_CreateID3V1;                                          /* 16 */
+    ORVA_SERVICE Tag_CreateID3V2;                                          /* 17 */
+    ORVA_SERVICE Tag_CreateXiph;                                           /* 18 */
+    ORVA_SERVICE Tag_CreateUnion;                                          /* 19 */
+    ORVA_SERVICE Tag_CreateUnionInter;                                     /* 20 */
+    ORVA_SERVICE Tag_Duplicate;                                            /* 21 */
+    ORVA_SERVICE Tag_ID3V2_Skip;                                           /* 22 */
+    ORVA_SERVICE Xiph_ReadCommentBlock;                                    /* 23 */
+    ORVA_SERVICE Xiph_WriteCommentBlock;                                   /* 24 */
+    ORVA_SERVICE Xiph_LocateCommentBlock;                                  /* 25 */
+    ORVA_SERVICE ParseFileParam;                                           /* 26 */
+    uint32_t (ORVA_CALL* Ins_GetDefaultTimeUnit)(ORVA_INSTANCE* instance); /* 27 */
+    ORVA_SERVICE GuessChannelMode;                                         /* 28 */
+    ORVA_SERVICE Time_Cvt;                                                 /* 29 */
+    ORVA_SERVICE Time_Cvt2;                                                /* 30 */
+    ORVA_SERVICE Time_Compare;                                             /* 31 */
+    ORVA_SERVICE Time_Range;                                               /* 32 */
+    ORVA_SERVICE Time_RangeAndCvt;                                         /* 33 */
+    ORVA_SERVICE Time_Sub;                                                 /* 34 */
+    ORVA_SERVICE Time_Add;                                                 /* 35 */
+    ORVA_SERVICE Time_AddFrameNums;                                        /* 36 */
+
+    double TimeDataNull;                                                   /* 37..38 */
+    const void* TimeNull;                                                  /* 39 */
+
+    ORVA_SERVICE Sound_Create;                                             /* 40 */
+    ORVA_SERVICE Sound_GetExtend;                                          /* 41 */
+
+    ORVA_ARRAY* (ORVA_CALL* Array_Create)(ORVA_INSTANCE* owner, uint32_t capacity, uint32_t elementSize, uint32_t withLock); /* 42 */
+    ORVA_ARRAY* (ORVA_CALL* Array_Duplicate)(ORVA_ARRAY* array);            /* 43 */
+    ORVA_ARRAY* (ORVA_CALL* Array_Resize)(ORVA_ARRAY* array, uint32_t capacity); /* 44 */
+    uint32_t (ORVA_CALL* Array_GetSize)(ORVA_ARRAY* array);                /* 45 */
+    uint32_t (ORVA_CALL* Array_GetCount)(ORVA_ARRAY* array);               /* 46 */
+    uint32_t (ORVA_CALL* Array_Get)(ORVA_ARRAY* array, uint32_t index, void* out); /* 47 */
+    uint32_t (ORVA_CALL* Array_Set)(ORVA_ARRAY* array, uint32_t index, const void* data); /* 48 */
+    int32_t  (ORVA_CALL* Array_Insert)(ORVA_ARRAY* array, int32_t index, const void* data); /* 49 */
+    int32_t  (ORVA_CALL* Array_PushTop)(ORVA_ARRAY* array, const void* data); /* 50 */
+    int32_t  (ORVA_CALL* Array_PushBottom)(ORVA_ARRAY* array, const void* data); /* 51 */
+    uint32_t (ORVA_CALL* Array_PopTop)(ORVA_ARRAY* array, void* out);      /* 52 */
+    uint32_t (ORVA_CALL* Array_PopBottom)(ORVA_ARRAY* array, void* out);   /* 53 */
+    uint32_t (ORVA_CALL* Array_Remove)(ORVA_ARRAY* array, uint32_t index, void* out); /* 54 */
+    uint32_t (ORVA_CALL* Array_RemoveRange)(ORVA_ARRAY* array, uint32_t index, uint32_t count); /* 55 */
+    uint32_t (ORVA_CALL* Array_Clear)(ORVA_ARRAY* array);                  /* 56 */
+    uint32_t (ORVA_CALL* Array_Sort)(ORVA_ARRAY* array, ORVA_COMPAREPROC compare); /* 57 */
+    uint32_t (ORVA_CALL* Array_GetElemSize)(ORVA_ARRAY* array);            /* 58 */
+    uint32_t (ORVA_CALL* Array_Lock)(ORVA_ARRAY* array);                   /* 59 */
+    uint32_t (ORVA_CALL* Array_Unlock)(ORVA_ARRAY* array);                 /* 60 */
+
+    ORVA_LINKLIST* (ORVA_CALL* LinkList_Create)(ORVA_INSTANCE* owner, uint32_t withLock); /* 61 */
+    uint32_t (ORVA_CALL* LinkList_Clear)(ORVA_LINKLIST* list);             /* 62 */
+    ORVA_LISTNODE* (ORVA_CALL* LinkList_GetTop)(ORVA_LINKLIST* list);      /* 63 */
+    ORVA_LISTNODE* (ORVA_CALL* LinkList_GetBottom)(ORVA_LINKLIST* list);   /* 64 */
+    uint32_t (ORVA_CALL* LinkList_GetCount)(ORVA_LINKLIST* list);          /* 65 */
+    uintptr_t (ORVA_CALL* LinkList_Get)(ORVA_LINKLIST* list, uint32_t index); /* 66 */
+    ORVA_LISTNODE* (ORVA_CALL* LinkList_PushBottom)(ORVA_LINKLIST* list, uintptr_t item); /* 67 */
+    ORVA_LISTNODE* (ORVA_CALL* LinkList_PushTop)(ORVA_LINKLIST* list, uintptr_t item); /* 68 */
+    ORVA_LISTNODE* (ORVA_CALL* LinkList_Insert)(ORVA_LINKLIST* list, ORVA_LISTNODE* before, uintptr_t item); /* 69 */
+    uint32_t (ORVA_CALL* LinkList_Erase)(ORVA_LINKLIST* list, ORVA_LISTNODE* node); /* 70 */
+    uintptr_t (ORVA_CALL* LinkList_GetItemData)(ORVA_LISTNODE* node);      /* 71 */
+    uint32_t (ORVA_CALL* LinkList_SetItemData)(ORVA_LISTNODE* node, uintptr_t item); /* 72 */
+    ORVA_LISTNODE* (ORVA_CALL* LinkList_Next)(ORVA_LISTNODE* node);        /* 73 */
+    ORVA_LISTNODE* (ORVA_CALL* LinkList_Prev)(ORVA_LISTNODE* node);        /* 74 */
+    uint32_t (ORVA_CALL* LinkList_Lock)(ORVA_LINKLIST* list);              /* 75 */
+    uint32_t (ORVA_CALL* LinkList_Unlock)(ORVA_LINKLIST* list);            /* 76 */
+
+    ORVA_SERVICE Device_IsCInfoSupport;                                    /* 77 */
+    ORVA_SERVICE Device_ChooseNearCInfo;                                   /* 78 */
+    ORVA_SERVICE Sample_GetZero;                                           /* 79 */
+    ORVA_SERVICE Sample_Zero;                                              /* 80 */
+    ORVA_SERVICE Sample_IsValidSFmt;                                       /* 81 */
+    ORVA_SERVICE Cvt_ASCSelectProc;                                        /* 82 */
+    ORVA_SERVICE Cvt_ASCAnyToAny2;                                         /* 83 */
+
+    ORVA_SERVICE FrameBuffer_Create;                                       /* 84 */
+    ORVA_SERVICE FrameBuffer_Write;                                        /* 85 */
+    ORVA_SERVICE FrameBuffer_Read;                                         /* 86 */
+    ORVA_SERVICE FrameBuffer_Resize;                                       /* 87 */
+    ORVA_SERVICE FrameBuffer_Reset;                                        /* 88 */
+    ORVA_SERVICE FrameBuffer_Get;                                          /* 89 */
+    ORVA_SERVICE FrameBuffer_GetValidFrames;                               /* 90 */
+
+    ORVA_SERVICE Buffer_Create;                                            /* 91 */
+    ORVA_SERVICE Buffer_Copy;                                              /* 92 */
+    ORVA_SERVICE Buffer_GetPointer;                                        /* 93 */
+    ORVA_SERVICE Buffer_GetType;                                           /* 94 */
+    ORVA_SERVICE Buffer_GetWritePos;                                       /* 95 */
+    ORVA_SERVICE Buffer_GetReadPos;                                        /* 96 */
+    ORVA_SERVICE Buffer_GetSize;                                           /* 97 */
+    ORVA_SERVICE Buffer_GetRealSize;                                       /* 98 */
+    ORVA_SERVICE Buffer_GetFreeSize;                                       /* 99 */
+    ORVA_SERVICE Buffer_GetUsedSize;                                       /* 100 */
+    ORVA_SERVICE Buffer_SetWritePos;                                       /* 101 */
+    ORVA_SERVICE Buffer_SetReadPos;                                        /* 102 */
+    ORVA_SERVICE Buffer_Reset;                                             /* 103 */
+    ORVA_SERVICE Buffer_Resize;                                            /* 104 */
+    ORVA_SERVICE Buffer_Read;                                              /* 105 */
+    ORVA_SERVICE Buffer_Write;                                             /* 106 */
+    ORVA_SERVICE Buffer_IsFull;                                            /* 107 */
+    ORVA_SERVICE Buffer_IsEmpty;                                           /* 108 */
+
+    ORVA_SERVICE Text_ToUnicodeS;                                          /* 109 */
+    ORVA_SERVICE Text_ToSystemS;                                           /* 110 */
+    ORVA_SERVICE Text_CheckBOM;                                            /* 111 */
+    ORVA_SERVICE Text_WriteBOM;                                            /* 112 */
+    ORVA_SERVICE Text_PutBOM;                                              /* 113 */
+    ORVA_SERVICE Text_EraseBOM;                                            /* 114 */
+    ORVA_SERVICE Text_EncodingUseBOM;                                      /* 115 */
+    ORVA_SERVICE Text_GetBOMSize;                                          /* 116 */
+    ORVA_SERVICE Text_FindCoderByType;                                     /* 117 */
+    ORVA_SERVICE Text_Encoding;                                            /* 118 */
+    ORVA_SERVICE Text_EncodingEx;                                          /* 119 */
+    ORVA_SERVICE Text_Encoding3;                                           /* 120 */
+    ORVA_SERVICE Text_Length;                                              /* 121 */
+    ORVA_SERVICE Text_Size;                                                /* 122 */
+    ORVA_SERVICE Text_SizeToLength;                                        /* 123 */
+    ORVA_SERVICE Text_LengthToSize;                                        /* 124 */
+    ORVA_SERVICE Text_Release;                                             /* 125 */
+
+    ORVA_SERVICE Tag_ID3V2_FieldImageGetDescribe;                          /* 126 */
+    ORVA_SERVICE Tag_ID3V2_FieldImageSetDescribeW;                         /* 127 */
+    ORVA_SERVICE Tag_ID3V2_FieldImageCreate;                               /* 128 */
+    ORVA_SERVICE Tag_ID3V2_FieldImageDelete;                               /* 129 */
+    ORVA_SERVICE Tag_ID3V2_FieldImageResizeBuffer;                         /* 130 */
+    ORVA_SERVICE Tag_ID3V2_FrameIDToTagName;                               /* 131 */
+    ORVA_SERVICE Tag_ID3V2_TagNameToFrameID;                               /* 132 */
+    ORVA_SERVICE Tag_AutoChooseWriteTag;                                   /* 133 */
+    ORVA_SERVICE Tag_AutoDuplicateTag;                                     /* 134 */
+    ORVA_SERVICE Tag_AutoSave;                                             /* 135 */
+    ORVA_SERVICE Tag_AutoChooseReadTag;                                    /* 136 */
+    ORVA_SERVICE Tag_AllocField;                                           /* 137 */
+    ORVA_SERVICE Tag_FreeField;                                            /* 138 */
+    ORVA_SERVICE TagGenre_IndexOfW;                                        /* 139 */
+    ORVA_SERVICE TagGenre_IndexOfA;                                        /* 140 */
+    ORVA_SERVICE TagGenre_GetW;                                            /* 141 */
+    ORVA_SERVICE TagGenre_GetA;                                            /* 142 */
+    ORVA_SERVICE TagGenre_Size;                                            /* 143 */
+
+    ORVA_SERVICE File_SetLengthW;                                          /* 144 */
+    ORVA_SERVICE File_SetLengthA;                                          /* 145 */
+    ORVA_SERVICE File_SetLengthHandle;                                     /* 146 */
+    ORVA_SERVICE File_MoveTail;                                            /* 147 */
+    ORVA_SERVICE Stream_MoveTail;                                          /* 148 */
+
+    ORVA_SERVICE Ins_Action_ParseSong;                                     /* 149 */
+    ORVA_SERVICE Ins_Action_ParseSongEx;                                   /* 150 */
+    ORVA_SERVICE Ins_ParseSong;                                            /* 151 */
+    uint32_t (ORVA_CALL* Ins_GetDefaultTagReadFlag)(ORVA_INSTANCE* instance, uint32_t* out); /* 152 */
+    uint32_t (ORVA_CALL* Ins_SetDefaultTagReadFlag)(ORVA_INSTANCE* instance, uint32_t flags); /* 153 */
+    uint32_t (ORVA_CALL* GetVersion)(uint32_t* out);                       /* 154 */
+    uint32_t (ORVA_CALL* GetVersionStringW)(ORVA_WCHAR* buffer, uint32_t chars); /* 155 */
+    uint32_t (ORVA_CALL* GetVersionStringA)(char* buffer, uint32_t size);  /* 156 */
+
+    ORVA_SERVICE Ins_LoadPlugin;                                           /* 157 */
+    ORVA_SERVICE Ins_UnloadPlugin;                                         /* 158 */
+    ORVA_SERVICE Ins_RegisterPluginModule;                                 /* 159 */
+    ORVA_SERVICE Ins_UnregisterPluginModule;                               /* 160 */
+    ORVA_SERVICE Ins_RegisterModule;                                       /* 161 */
+    ORVA_SERVICE Ins_UnregisterModule;                                     /* 162 */
+    ORVA_SERVICE Ins_GetModule;                                            /* 163 */
+    ORVA_SERVICE Ins_LookupModule;                                         /* 164 */
+    ORVA_SERVICE Ins_CreateObject2;                                        /* 165: the same function as slot 11 */
+    ORVA_SERVICE Ins_GetModuleCount;                                       /* 166 */
+    ORVA_SERVICE Ins_GetModuleByIndex;                                     /* 167 */
+    ORVA_SERVICE Ins_GetPlusCount;                                         /* 168 */
+    ORVA_SERVICE Ins_GetPlusByIndex;                                       /* 169 */
+
+    ORVA_SERVICE Plus_GetPlusMain;                                         /* 170 */
+    ORVA_SERVICE Plus_GetPlusGuid;                                         /* 171 */
+    ORVA_SERVICE Plus_GetPlusInfo;                                         /* 172 */
+    ORVA_SERVICE Module_GetModuleMain;                                     /* 173 */
+    ORVA_SERVICE Module_GetModuleGuid;                                     /* 174 */
+    ORVA_SERVICE Module_GetModuleInfo;                                     /* 175 */
+    ORVA_SERVICE Module_CreateModuleObject;                                /* 176 */
+
+    ORVA_SERVICE Ins_GetFactory;                                           /* 177 */
+    ORVA_SERVICE Factory_GetModuleCount;                                   /* 178 */
+    ORVA_SERVICE Factory_GetModuleByIndex;                                 /* 179 */
+    ORVA_SERVICE Factory_GetModuleByGUID;                                  /* 180 */
+    ORVA_SERVICE Factory_Active;                                           /* 181 */
+    ORVA_SERVICE Factory_ActiveList;                                       /* 182 */
+    ORVA_SERVICE Factory_GetActiveList;                                    /* 183 */
+    ORVA_SERVICE Factory_IsActive;                                         /* 184 */
+    ORVA_SERVICE Factory_GetActiveModuleCount;                             /* 185 */
+    ORVA_SERVICE Factory_GetActiveModuleByIndex;                           /* 186 */
+    ORVA_SERVICE Factory_GetActiveModuleByGUID;                            /* 187 */
+
+    ORVA_SERVICE ObjectList_Build;                                         /* 188 */
+    ORVA_SERVICE ObjectList_Create;                                        /* 189 */
+    ORVA_SERVICE ObjectList_Lock;                                          /* 190 */
+    ORVA_SERVICE ObjectList_Unlock;                                        /* 191 */
+    ORVA_SERVICE ObjectList_Add;                                           /* 192 */
+    ORVA_SERVICE ObjectList_Del;                                           /* 193 */
+    ORVA_SERVICE ObjectList_Clear;                                         /* 194 */
+    ORVA_SERVICE ObjectList_Lookup;                                        /* 195 */
+    ORVA_SERVICE ObjectList_Get;                                           /* 196 */
+    ORVA_SERVICE ObjectList_Count;                                         /* 197 */
+
+    ORVA_SERVICE Sample_ClipAnyI08;                                        /* 198 */
+    ORVA_SERVICE Sample_ClipAnyI16;                                        /* 199 */
+    ORVA_SERVICE Sample_ClipAnyI32;                                        /* 200 */
+    ORVA_SERVICE Sample_ClipAnyF32;                                        /* 201 */
+    ORVA_SERVICE Sample_ClipAnyI64;                                        /* 202 */
+    ORVA_SERVICE Sample_ClipAnyF64;                                        /* 203 */
+
+    uintptr_t Unused204;                                                   /* 204 */
+    uint32_t Reserved;                 /* 205: the argument of ORVA_Initialize */
+    ORVA_LINKLIST* ModuleList;         /* 206: registered module records, in registration order */
+    ORVA_LINKLIST* PluginList;         /* 207: loaded plug-in records, in load order */
+    ORVA_FACTORY Factories[4];         /* 208..219 */
+    uint32_t DefaultTimeUnit;          /* 220 */
+    uint32_t DefaultTagReadFlags;      /* 221 */
+};
+
+#if defined(_WIN32) && !defined(_WIN64)
+#  pragma pack(pop)
+#endif
+
+/* ---- library frame ----------------------------------------------------------- */
+
+ORVA_EXPORT(ORVA_INSTANCE*) ORVA_Initialize(uint32_t reserved);
+ORVA_EXPORT(uint32_t) ORVA_GetLastError(void);
+ORVA_EXPORT(uint32_t) ORVA_SetLastError(uint32_t code);
+ORVA_EXPORT(uint32_t) ORVA_GetVersion(uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_GetVersionStringW(ORVA_WCHAR* buffer, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_GetVersionStringA(char* buffer, uint32_t size);
+ORVA_EXPORT(uint32_t) ORVA_Ins_GetDefaultTimeUnit(ORVA_INSTANCE* instance);
+ORVA_EXPORT(uint32_t) ORVA_Ins_SetDefaultTimeUnit(ORVA_INSTANCE* instance, uint32_t unit);
+ORVA_EXPORT(uint32_t) ORVA_Ins_GetDefaultTagReadFlag(ORVA_INSTANCE* instance, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Ins_SetDefaultTagReadFlag(ORVA_INSTANCE* instance, uint32_t flags);
+
+/* ---- handles ------------------------------------------------------------------ */
+
+ORVA_EXPORT(uint32_t) ORVA_CloseHandle(ORVA_HANDLE handle);
+
+/* ---- memory ---------------------------------------------------------------------- */
+
+ORVA_EXPORT(void*) ORVA_Malloc(uint32_t size);
+ORVA_EXPORT(void*) ORVA_Calloc(uint32_t count, uint32_t size);
+ORVA_EXPORT(void*) ORVA_Realloc(void* block, uint32_t size);
+ORVA_EXPORT(void)  ORVA_Free(void* block);
+ORVA_EXPORT(void*) ORVA_Sample_Alloc(uint32_t format, uint32_t count);
+ORVA_EXPORT(void*) ORVA_Sample_Realloc(void* block, uint32_t format, uint32_t count);
+ORVA_EXPORT(void)  ORVA_Sample_Free(void* block);
+ORVA_EXPORT(uint32_t) ORVA_Memory_SetAlloctor(const ORVA_ALLOCATOR* table);
+ORVA_EXPORT(ORVA_ALLOCATOR*) ORVA_Memory_GetAlloctor(void);
+ORVA_EXPORT(uint32_t) ORVA_Memory_GetStatus(uint32_t* inUse, uint32_t* peak);
+
+/* ---- array ------------------------------------------------------------------------- */
+
+ORVA_EXPORT(ORVA_ARRAY*) ORVA_Array_Create(ORVA_INSTANCE* owner, uint32_t capacity, uint32_t elementSize, uint32_t withLock);
+ORVA_EXPORT(ORVA_ARRAY*) ORVA_Array_Duplicate(ORVA_ARRAY* array);
+ORVA_EXPORT(ORVA_ARRAY*) ORVA_Array_Resize(ORVA_ARRAY* array, uint32_t capacity);
+ORVA_EXPORT(uint32_t) ORVA_Array_GetSize(ORVA_ARRAY* array);
+ORVA_EXPORT(uint32_t) ORVA_Array_GetCount(ORVA_ARRAY* array);
+ORVA_EXPORT(uint32_t) ORVA_Array_Get(ORVA_ARRAY* array, uint32_t index, void* out);
+ORVA_EXPORT(uint32_t) ORVA_Array_Set(ORVA_ARRAY* array, uint32_t index, const void* data);
+ORVA_EXPORT(int32_t)  ORVA_Array_Insert(ORVA_ARRAY* array, int32_t index, const void* data);
+ORVA_EXPORT(int32_t)  ORVA_Array_PushTop(ORVA_ARRAY* array, const void* data);
+ORVA_EXPORT(int32_t)  ORVA_Array_PushBottom(ORVA_ARRAY* array, const void* data);
+ORVA_EXPORT(uint32_t) ORVA_Array_PopTop(ORVA_ARRAY* array, void* out);
+ORVA_EXPORT(uint32_t) ORVA_Array_PopBottom(ORVA_ARRAY* array, void* out);
+ORVA_EXPORT(uint32_t) ORVA_Array_Remove(ORVA_ARRAY* array, uint32_t index, void* out);
+ORVA_EXPORT(uint32_t) ORVA_Array_RemoveRange(ORVA_ARRAY* array, uint32_t index, uint32_t count);
+ORVA_EXPORT(uint32_t) ORVA_Array_Clear(ORVA_ARRAY* array);
+ORVA_EXPORT(uint32_t) ORVA_Array_Sort(ORVA_ARRAY* array, ORVA_COMPAREPROC compare);
+ORVA_EXPORT(uint32_t) ORVA_Array_GetElemSize(ORVA_ARRAY* array);
+ORVA_EXPORT(uint32_t) ORVA_Array_Lock(ORVA_ARRAY* array);
+ORVA_EXPORT(uint32_t) ORVA_Array_Unlock(ORVA_ARRAY* array);
+
+/* ---- link list ------------------------------------------------------------------------ */
+
+ORVA_EXPORT(ORVA_LINKLIST*) ORVA_LinkList_Create(ORVA_INSTANCE* owner, uint32_t withLock);
+ORVA_EXPORT(uint32_t) ORVA_LinkList_Clear(ORVA_LINKLIST* list);
+ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_GetTop(ORVA_LINKLIST* list);
+ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_GetBottom(ORVA_LINKLIST* list);
+ORVA_EXPORT(uint32_t) ORVA_LinkList_GetCount(ORVA_LINKLIST* list);
+ORVA_EXPORT(uintptr_t) ORVA_LinkList_Get(ORVA_LINKLIST* list, uint32_t index);
+ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_PushBottom(ORVA_LINKLIST* list, uintptr_t item);
+ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_PushTop(ORVA_LINKLIST* list, uintptr_t item);
+ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_Insert(ORVA_LINKLIST* list, ORVA_LISTNODE* before, uintptr_t item);
+ORVA_EXPORT(uint32_t) ORVA_LinkList_Erase(ORVA_LINKLIST* list, ORVA_LISTNODE* node);
+ORVA_EXPORT(uintptr_t) ORVA_LinkList_GetItemData(ORVA_LISTNODE* node);
+ORVA_EXPORT(uint32_t) ORVA_LinkList_SetItemData(ORVA_LISTNODE* node, uintptr_t item);
+ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_Next(ORVA_LISTNODE* node);
+ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_Prev(ORVA_LISTNODE* node);
+ORVA_EXPORT(uint32_t) ORVA_LinkList_Lock(ORVA_LINKLIST* list);
+ORVA_EXPORT(uint32_t) ORVA_LinkList_Unlock(ORVA_LINKLIST* list);
+
+#endif /* ORVA_H */
