@@ -105,7 +105,7 @@ TEST_F(MemoryDeathTest, BlockFreedTwiceInARowStopsTheProcess) {
             ORVA_Free(block);
             ORVA_Free(block);
         },
-        "Attempt to free already freed memory block [0-9A-Fa-fx]+ - aborting!");
+        "Attempt to free already freed memory block \\w+ - aborting!");
 }
 
 TEST_F(MemoryTest, AddressReusedAfterAFreeIsNotADoubleFree) {
