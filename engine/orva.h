@@ -39,6 +39,13 @@
 
 #define ORVA_EXPORT(ret) ORVA_EXTERN_C ORVA_API ret ORVA_CALL
 
+/* Exported data: a declaration here, the one definition in the library. */
+#ifdef __cplusplus
+#  define ORVA_EXPORT_DATA(type) extern "C" ORVA_API type
+#else
+#  define ORVA_EXPORT_DATA(type) extern ORVA_API type
+#endif
+
 /* UTF-16 text on every platform. */
 #if defined(_WIN32)
 typedef wchar_t ORVA_WCHAR;
@@ -130,6 +137,61 @@ typedef struct ORVA_LISTNODE ORVA_LISTNODE;
 /* Negative, 0 or positive as a sorts before, with or after b. */
 typedef int32_t (ORVA_CALLBACK* ORVA_COMPAREPROC)(const void* a, const void* b, uint32_t elementSize);
 
+/* ---- sample formats and channel layouts ------------------------------------- */
+
+/* The sample format word: how one sample is stored. */
+typedef uint32_t ORVA_SFMT;
+
+#define ORVA_SFMT_UNSIGNED       0x80000000u  /* offset binary, at most 8 bits */
+#define ORVA_SFMT_PACKED         0x40000000u  /* 3-byte packed integers */
+#define ORVA_SFMT_FLOAT          0x20000000u  /* IEEE floating point */
+#define ORVA_SFMT_BYTES_MASK     0x1F000000u  /* bytes per sample */
+#define ORVA_SFMT_BITS_MASK      0x00FF0000u  /* valid bits per sample */
+#define ORVA_SFMT_CONTAINER_MASK 0x0000FF00u  /* container bits */
+#define ORVA_SFMT_BIG_ENDIAN     0x00000001u  /* with the packed bit: high byte first */
+
+#define ORVA_SFMT_BYTES(f)       (((f) >> 24) & 0x1Fu)
+#define ORVA_SFMT_BITS(f)        (((f) >> 16) & 0xFFu)
+#define ORVA_SFMT_CONTAINER(f)   (((f) >> 8) & 0xFFu)
+
+#define ORVA_SFMT_S8     0x01080800u
+#define ORVA_SFMT_U8     0x81080800u
+#define ORVA_SFMT_S16    0x02101000u
+#define ORVA_SFMT_S24    0x04182000u  /* 24 valid bits in a 4-byte container */
+#define ORVA_SFMT_S32    0x04202000u
+#define ORVA_SFMT_P24LE  0x43181800u
+#define ORVA_SFMT_P24BE  0x43181801u
+#define ORVA_SFMT_F32    0x24202000u  /* the mixer's format */
+#define ORVA_SFMT_F64    0x28404000u  /* a device's native format only; not valid */
+
+/* Channel mode word: speaker mask in bits 0..17 (WAVEFORMATEXTENSIBLE order),
+ * channel count in bits 24..31. */
+#define ORVA_CHANNEL_MASK(mode)   ((mode) & 0x0003FFFFu)
+#define ORVA_CHANNEL_COUNT(mode)  (((mode) >> 24) & 0xFFu)
+
+/* Channel info: twelve bytes, always copied whole. */
+typedef struct ORVA_CINFO {
+    ORVA_SFMT sfmt;
+    uint32_t mode;
+    float rate;                  /* frames per second */
+} ORVA_CINFO;
+
+/* ---- time values ----------------------------------------------------------------- */
+
+#define ORVA_TIME_HOURS         1u
+#define ORVA_TIME_MINUTES       2u
+#define ORVA_TIME_SECONDS       3u
+#define ORVA_TIME_MILLISECONDS  4u
+#define ORVA_TIME_FRAMES        5u
+#define ORVA_TIME_SAMPLES       6u  /* interleaved: frames x channels */
+
+/* 16 bytes: a unit and an amount in that unit. */
+typedef struct ORVA_TIME {
+    uint32_t unit;
+    uint32_t padding;            /* keeps value 8-byte aligned */
+    double value;
+} ORVA_TIME;
+
 /* ---- memory ----------------------------------------------------------------- */
 
 /* The replaceable allocator: the C library's malloc, calloc, realloc and free
@@ -189,18 +251,18 @@ struct ORVA_INSTANCE {
     ORVA_SERVICE Xiph_LocateCommentBlock;                                  /* 25 */
     ORVA_SERVICE ParseFileParam;                                           /* 26 */
     uint32_t (ORVA_CALL* Ins_GetDefaultTimeUnit)(ORVA_INSTANCE* instance); /* 27 */
-    ORVA_SERVICE GuessChannelMode;                                         /* 28 */
-    ORVA_SERVICE Time_Cvt;                                                 /* 29 */
-    ORVA_SERVICE Time_Cvt2;                                                /* 30 */
-    ORVA_SERVICE Time_Compare;                                             /* 31 */
-    ORVA_SERVICE Time_Range;                                               /* 32 */
-    ORVA_SERVICE Time_RangeAndCvt;                                         /* 33 */
-    ORVA_SERVICE Time_Sub;                                                 /* 34 */
-    ORVA_SERVICE Time_Add;                                                 /* 35 */
-    ORVA_SERVICE Time_AddFrameNums;                                        /* 36 */
+    uint32_t (ORVA_CALL* GuessChannelMode)(uint16_t channels, uint32_t* mode); /* 28 */
+    uint32_t (ORVA_CALL* Time_Cvt)(const ORVA_CINFO* cinfo, const ORVA_TIME* src, uint32_t unit, ORVA_TIME* dst); /* 29 */
+    uint32_t (ORVA_CALL* Time_Cvt2)(const ORVA_CINFO* cinfo, uint32_t from, double value, uint32_t to, double* out); /* 30 */
+    int32_t  (ORVA_CALL* Time_Compare)(const ORVA_CINFO* cinfo, const ORVA_TIME* a, const ORVA_TIME* b); /* 31 */
+    uint32_t (ORVA_CALL* Time_Range)(const ORVA_CINFO* cinfo, const ORVA_TIME* limit, ORVA_TIME* t); /* 32 */
+    uint32_t (ORVA_CALL* Time_RangeAndCvt)(const ORVA_CINFO* cinfo, const ORVA_TIME* limit, ORVA_TIME* t); /* 33 */
+    uint32_t (ORVA_CALL* Time_Sub)(const ORVA_CINFO* cinfo, ORVA_TIME* out, const ORVA_TIME* a, const ORVA_TIME* b); /* 34 */
+    uint32_t (ORVA_CALL* Time_Add)(const ORVA_CINFO* cinfo, ORVA_TIME* out, const ORVA_TIME* a, const ORVA_TIME* b); /* 35 */
+    uint32_t (ORVA_CALL* Time_AddFrameNums)(const ORVA_CINFO* cinfo, ORVA_TIME* t, uint32_t frames); /* 36 */
 
     double TimeDataNull;                                                   /* 37..38 */
-    const void* TimeNull;                                                  /* 39 */
+    const ORVA_TIME* TimeNull;                                             /* 39 */
 
     ORVA_SERVICE Sound_Create;                                             /* 40 */
     ORVA_SERVICE Sound_GetExtend;                                          /* 41 */
@@ -244,9 +306,9 @@ struct ORVA_INSTANCE {
 
     ORVA_SERVICE Device_IsCInfoSupport;                                    /* 77 */
     ORVA_SERVICE Device_ChooseNearCInfo;                                   /* 78 */
-    ORVA_SERVICE Sample_GetZero;                                           /* 79 */
-    ORVA_SERVICE Sample_Zero;                                              /* 80 */
-    ORVA_SERVICE Sample_IsValidSFmt;                                       /* 81 */
+    uint32_t (ORVA_CALL* Sample_GetZero)(ORVA_SFMT sfmt, const void** zero); /* 79 */
+    uint32_t (ORVA_CALL* Sample_Zero)(ORVA_SFMT sfmt, void* buffer, int32_t count); /* 80 */
+    uint32_t (ORVA_CALL* Sample_IsValidSFmt)(ORVA_SFMT sfmt);              /* 81 */
     ORVA_SERVICE Cvt_ASCSelectProc;                                        /* 82 */
     ORVA_SERVICE Cvt_ASCAnyToAny2;                                         /* 83 */
 
@@ -374,12 +436,12 @@ struct ORVA_INSTANCE {
     ORVA_SERVICE ObjectList_Get;                                           /* 196 */
     ORVA_SERVICE ObjectList_Count;                                         /* 197 */
 
-    ORVA_SERVICE Sample_ClipAnyI08;                                        /* 198 */
-    ORVA_SERVICE Sample_ClipAnyI16;                                        /* 199 */
-    ORVA_SERVICE Sample_ClipAnyI32;                                        /* 200 */
-    ORVA_SERVICE Sample_ClipAnyF32;                                        /* 201 */
-    ORVA_SERVICE Sample_ClipAnyI64;                                        /* 202 */
-    ORVA_SERVICE Sample_ClipAnyF64;                                        /* 203 */
+    uint32_t (ORVA_CALL* Sample_ClipAnyI08)(ORVA_SFMT sfmt, int8_t value, void* out); /* 198 */
+    uint32_t (ORVA_CALL* Sample_ClipAnyI16)(ORVA_SFMT sfmt, int16_t value, void* out); /* 199 */
+    uint32_t (ORVA_CALL* Sample_ClipAnyI32)(ORVA_SFMT sfmt, int32_t value, void* out); /* 200 */
+    uint32_t (ORVA_CALL* Sample_ClipAnyF32)(ORVA_SFMT sfmt, float value, void* out); /* 201 */
+    uint32_t (ORVA_CALL* Sample_ClipAnyI64)(ORVA_SFMT sfmt, int64_t value, void* out); /* 202 */
+    uint32_t (ORVA_CALL* Sample_ClipAnyF64)(ORVA_SFMT sfmt, double value, void* out); /* 203 */
 
     uintptr_t Unused204;                                                   /* 204 */
     uint32_t Reserved;                 /* 205: the argument of ORVA_Initialize */
@@ -464,5 +526,37 @@ ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_Next(ORVA_LISTNODE* node);
 ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_Prev(ORVA_LISTNODE* node);
 ORVA_EXPORT(uint32_t) ORVA_LinkList_Lock(ORVA_LINKLIST* list);
 ORVA_EXPORT(uint32_t) ORVA_LinkList_Unlock(ORVA_LINKLIST* list);
+
+/* ---- sample formats and channel layouts ---------------------------------------------- */
+
+ORVA_EXPORT(uint32_t) ORVA_Sample_IsValidSFmt(ORVA_SFMT sfmt);
+ORVA_EXPORT(uint32_t) ORVA_Sample_GetZero(ORVA_SFMT sfmt, const void** zero);
+ORVA_EXPORT(uint32_t) ORVA_Sample_Zero(ORVA_SFMT sfmt, void* buffer, int32_t count);
+/* Store a value already in the destination's scale, clipped to its range. */
+ORVA_EXPORT(uint32_t) ORVA_Sample_ClipAnyI08(ORVA_SFMT sfmt, int8_t value, void* out);
+ORVA_EXPORT(uint32_t) ORVA_Sample_ClipAnyI16(ORVA_SFMT sfmt, int16_t value, void* out);
+ORVA_EXPORT(uint32_t) ORVA_Sample_ClipAnyI32(ORVA_SFMT sfmt, int32_t value, void* out);
+ORVA_EXPORT(uint32_t) ORVA_Sample_ClipAnyF32(ORVA_SFMT sfmt, float value, void* out);
+ORVA_EXPORT(uint32_t) ORVA_Sample_ClipAnyI64(ORVA_SFMT sfmt, int64_t value, void* out);
+ORVA_EXPORT(uint32_t) ORVA_Sample_ClipAnyF64(ORVA_SFMT sfmt, double value, void* out);
+ORVA_EXPORT(uint32_t) ORVA_GuessChannelMode(uint16_t channels, uint32_t* mode);
+
+/* ---- time values ------------------------------------------------------------------------ */
+
+/* 0.0: the result of every conversion from or to an invalid unit. */
+ORVA_EXPORT_DATA(const double) ORVA_TIMEDATANULL;
+/* The null time value {unit 0, value -1.0}. */
+ORVA_EXPORT_DATA(const ORVA_TIME* const) ORVA_TIMENULL;
+
+ORVA_EXPORT(uint32_t) ORVA_Time_Cvt(const ORVA_CINFO* cinfo, const ORVA_TIME* src, uint32_t unit, ORVA_TIME* dst);
+ORVA_EXPORT(uint32_t) ORVA_Time_Cvt2(const ORVA_CINFO* cinfo, uint32_t from, double value, uint32_t to, double* out);
+ORVA_EXPORT(int32_t)  ORVA_Time_Compare(const ORVA_CINFO* cinfo, const ORVA_TIME* a, const ORVA_TIME* b);
+ORVA_EXPORT(uint32_t) ORVA_Time_Range(const ORVA_CINFO* cinfo, const ORVA_TIME* limit, ORVA_TIME* t);
+ORVA_EXPORT(uint32_t) ORVA_Time_RangeAndCvt(const ORVA_CINFO* cinfo, const ORVA_TIME* limit, ORVA_TIME* t);
+ORVA_EXPORT(uint32_t) ORVA_Time_Add(const ORVA_CINFO* cinfo, ORVA_TIME* out, const ORVA_TIME* a, const ORVA_TIME* b);
+ORVA_EXPORT(uint32_t) ORVA_Time_Sub(const ORVA_CINFO* cinfo, ORVA_TIME* out, const ORVA_TIME* a, const ORVA_TIME* b);
+ORVA_EXPORT(uint32_t) ORVA_Time_AddFrameNums(const ORVA_CINFO* cinfo, ORVA_TIME* t, uint32_t frames);
+ORVA_EXPORT(uint32_t) ORVA_Time_Mul(const ORVA_CINFO* cinfo, ORVA_TIME* out, const ORVA_TIME* a, const ORVA_TIME* b);
+ORVA_EXPORT(uint32_t) ORVA_Time_Div(const ORVA_CINFO* cinfo, ORVA_TIME* out, const ORVA_TIME* a, const ORVA_TIME* b);
 
 #endif /* ORVA_H */

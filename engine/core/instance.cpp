@@ -98,8 +98,18 @@ void fill_service_table(ORVA_INSTANCE* ins) {
     ins->GetLastError = ORVA_GetLastError;
     ins->SetLastError = ORVA_SetLastError;
     ins->Ins_GetDefaultTimeUnit = ORVA_Ins_GetDefaultTimeUnit;
+    ins->GuessChannelMode = ORVA_GuessChannelMode;
 
-    ins->TimeDataNull = 0.0;
+    ins->Time_Cvt = ORVA_Time_Cvt;
+    ins->Time_Cvt2 = ORVA_Time_Cvt2;
+    ins->Time_Compare = ORVA_Time_Compare;
+    ins->Time_Range = ORVA_Time_Range;
+    ins->Time_RangeAndCvt = ORVA_Time_RangeAndCvt;
+    ins->Time_Sub = ORVA_Time_Sub;
+    ins->Time_Add = ORVA_Time_Add;
+    ins->Time_AddFrameNums = ORVA_Time_AddFrameNums;
+    ins->TimeDataNull = ORVA_TIMEDATANULL;
+    ins->TimeNull = ORVA_TIMENULL;
 
     ins->Array_Create = ORVA_Array_Create;
     ins->Array_Duplicate = ORVA_Array_Duplicate;
@@ -138,11 +148,22 @@ void fill_service_table(ORVA_INSTANCE* ins) {
     ins->LinkList_Lock = ORVA_LinkList_Lock;
     ins->LinkList_Unlock = ORVA_LinkList_Unlock;
 
+    ins->Sample_GetZero = ORVA_Sample_GetZero;
+    ins->Sample_Zero = ORVA_Sample_Zero;
+    ins->Sample_IsValidSFmt = ORVA_Sample_IsValidSFmt;
+
     ins->Ins_GetDefaultTagReadFlag = ORVA_Ins_GetDefaultTagReadFlag;
     ins->Ins_SetDefaultTagReadFlag = ORVA_Ins_SetDefaultTagReadFlag;
     ins->GetVersion = ORVA_GetVersion;
     ins->GetVersionStringW = ORVA_GetVersionStringW;
     ins->GetVersionStringA = ORVA_GetVersionStringA;
+
+    ins->Sample_ClipAnyI08 = ORVA_Sample_ClipAnyI08;
+    ins->Sample_ClipAnyI16 = ORVA_Sample_ClipAnyI16;
+    ins->Sample_ClipAnyI32 = ORVA_Sample_ClipAnyI32;
+    ins->Sample_ClipAnyF32 = ORVA_Sample_ClipAnyF32;
+    ins->Sample_ClipAnyI64 = ORVA_Sample_ClipAnyI64;
+    ins->Sample_ClipAnyF64 = ORVA_Sample_ClipAnyF64;
 }
 
 // Closes every record of a registry list, front to back. Each record's close

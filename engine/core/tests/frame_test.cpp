@@ -124,8 +124,8 @@ TEST_F(InstanceTest, ServiceSlotsHoldTheExports) {
     EXPECT_EQ(ins->GetVersionStringW, &ORVA_GetVersionStringW);
     EXPECT_EQ(ins->GetVersionStringA, &ORVA_GetVersionStringA);
     // Parts not built yet leave their slots empty.
-    EXPECT_EQ(ins->Stream_Create, nullptr);
-    EXPECT_EQ(ins->Sample_ClipAnyF64, nullptr);
+    EXPECT_EQ(ins->Sound_Create, nullptr);
+    EXPECT_EQ(ins->ObjectList_Count, nullptr);
 }
 
 TEST_F(InstanceTest, PluginReachesServicesThroughTheTable) {
