@@ -1,0 +1,47 @@
+// Win32 implementation of system_io.h.
+#include "system_io.h"
+
+#include <windows.h>
+#include <io.h>
+
+#include <cstdlib>
+
+namespace horavox {
+
+std::FILE* OpenFile(const HvString& path, const char* mode) {
+    if (mode == nullptr || path.empty()) return nullptr;
+    std::wstring wide_mode;
+    for (const char* c = mode; *c != 0; ++c) wide_mode += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    return _wfopen(path.c_str(), wide_mode.c_str());
+}
+
+bool CommitFile(std::FILE* file) {
+    if (file == nullptr) return false;
+    if (std::fflush(file) != 0) return false;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    return FlushFileBuffers(handle) != 0;
+}
+
+bool MoveFileOver(const HvString& from, const HvString& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool RemoveFile(const HvString& path) {
+    return DeleteFileW(path.c_str()) != 0;
+}
+
+void LowercasePath(HvChar* text, size_t length) {
+    if (text == nullptr || length == 0) return;
+    CharLowerBuffW(text, static_cast<DWORD>(length));
+}
+
+bool RunCommandLine(const HvString& command_line) {
+    // The C runtime's system call is the documented mechanism: COMSPEC, else
+    // cmd.exe, started with "/c" and the command, waited for.
+    errno = 0;
+    const int result = _wsystem(command_line.c_str());
+    return !(result == -1 && errno != 0);
+}
+
+}  // namespace horavox
