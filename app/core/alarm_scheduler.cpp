@@ -42,6 +42,8 @@ void AlarmScheduler::RunDueCheck() {
         int64_t due = 0;
         if (!LocalTimeToSeconds(event.time, &due)) continue;  // a date the system rejects never fires
         if (now < due) continue;
+        // The window sends itself WM_ALARMDUE here; a message sent within
+        // its own thread is a direct call, so the handler is called directly.
         OnAlarmDue(&event);
         if (event.flags & kAlarmRepeat) AdvanceAlarmTime(event.time, event.flags);
     }

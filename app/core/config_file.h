@@ -10,7 +10,9 @@ namespace horavox {
 // "<folder>\hvc.config".
 HvString ConfigFilePath(const HvString& program_folder);
 
-// "<folder>\lingpak.dat", lowercased (LowercasePath), cut to the 260-character field.
+// "<folder>\lingpak.dat", lowercased, cut to the 260-character field. The
+// Windows build folds case as the system does (every letter it knows);
+// elsewhere only ASCII letters are folded.
 void FormatDefaultPackPath(HvChar (&pack_path)[kPathChars], const HvString& program_folder);
 
 // Writes the default settings; the alarm switch, the event count and the
@@ -35,7 +37,12 @@ enum class LoadResult {
 LoadResult LoadConfig(ConfigRecord& config, const HvString& program_folder);
 
 // Writes the whole record to "hvc.config"; false when it could not be
-// written, in which case the file on disk keeps its previous contents.
+// written, in which case the file on disk keeps its previous contents. The
+// program saves only at these points: after start-up had to bind the pack
+// with the defaults, after a voice-template rebind, at shutdown, when the
+// settings window is confirmed, after the alarm manager adds or changes an
+// event, and after the load's fall-back. Deleting an event, the alarm switch,
+// the autorun toggle and dismissed alerts wait for the next of them.
 bool SaveConfig(const ConfigRecord& config, const HvString& program_folder, FileWriter* writer = nullptr);
 
 }  // namespace horavox
