@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "alarm_scheduler.h"
 #include "alarm_table.h"
+#include "config_file.h"
 #include "local_time.h"
 
 namespace horavox {
@@ -257,6 +259,38 @@ TEST_F(AlarmSchedulerTest, PopupThatCannotOpenStillMarksItsEventAlerting) {
     EXPECT_TRUE(scheduler.IsAlerting(event));
     scheduler.OnAlarmDue(nullptr);
     scheduler.OnAlertClosed(nullptr);
+}
+
+// A damaged settings file: every byte random but the magic. After the
+// repair that loading does, the table walks and the scheduler never fault.
+TEST(AlarmSchedulerDamagedRecord, RandomRecordsNeverFault) {
+    std::mt19937 random(1234);
+    auto owned = std::make_unique<ConfigRecord>();
+    ConfigRecord& config = *owned;
+    for (int round = 0; round < 4; ++round) {
+        unsigned char* raw = reinterpret_cast<unsigned char*>(&config);
+        for (size_t i = 0; i < sizeof config; ++i) raw[i] = static_cast<unsigned char>(random());
+        // Some slots with plausible times, so that events really fire.
+        for (int slot = 0; slot < 1024; slot += 7) config.events[slot].time.year = uint16_t(1800 + random() % 400);
+        RepairLoadedConfig(config);
+        config.alarm_system_on = 1;
+
+        for (int n = 0; n < config.event_count; ++n) ASSERT_NE(NthUsedAlarmEvent(config, n), nullptr);
+        FakeHost host;
+        host.now = 4102444800;  // 2100-01-01 UTC
+        AlarmScheduler scheduler(config, host);
+        scheduler.StartIfEnabled();
+        scheduler.OnTimer();
+        EXPECT_GT(scheduler.alerting_events().size(), 10u);
+        for (int n = 0; !scheduler.open_popups().empty(); ++n) {
+            AlarmPopup* popup = scheduler.open_popups().front().get();
+            popup->answer = n % 2 == 0 ? kAnswerAcknowledged : kAnswerEdited;
+            scheduler.OnAlertClosed(popup);
+        }
+        scheduler.OnTimer();
+        scheduler.CloseAllPopups();
+        EXPECT_EQ(config.event_count, CountUsedAlarmSlots(config));
+    }
 }
 
 }  // namespace

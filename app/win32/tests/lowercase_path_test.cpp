@@ -1,7 +1,15 @@
 // Path case folding on Windows covers every letter the system knows.
 #include <gtest/gtest.h>
 
+// The windows include their system headers before the core's: the core's
+// names must survive the system's macros.
+#include <windows.h>
+
+#include "alarm_scheduler.h"
+#include "alarm_table.h"
+#include "autorun.h"
 #include "config_file.h"
+#include "local_time.h"
 #include "system_io.h"
 
 namespace horavox {
