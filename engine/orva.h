@@ -192,6 +192,20 @@ typedef struct ORVA_TIME {
     double value;
 } ORVA_TIME;
 
+/* ---- byte and frame buffers ------------------------------------------------------ */
+
+typedef struct ORVA_BUFFER ORVA_BUFFER;
+typedef struct ORVA_FRAMEBUFFER ORVA_FRAMEBUFFER;
+
+/* Byte buffer types. */
+#define ORVA_BUFFER_LINEAR          0u  /* fixed capacity, read and write positions */
+#define ORVA_BUFFER_LINEAR_LOCKED   1u
+#define ORVA_BUFFER_RING            2u  /* fixed capacity */
+#define ORVA_BUFFER_RING_LOCKED     3u
+#define ORVA_BUFFER_GROWING         4u  /* growing block with one cursor (memory streams) */
+#define ORVA_BUFFER_GROWING_RING    5u
+#define ORVA_BUFFER_BLOCKS          6u  /* list of equal blocks */
+
 /* ---- memory ----------------------------------------------------------------- */
 
 /* The replaceable allocator: the C library's malloc, calloc, realloc and free
@@ -312,32 +326,32 @@ struct ORVA_INSTANCE {
     ORVA_SERVICE Cvt_ASCSelectProc;                                        /* 82 */
     ORVA_SERVICE Cvt_ASCAnyToAny2;                                         /* 83 */
 
-    ORVA_SERVICE FrameBuffer_Create;                                       /* 84 */
-    ORVA_SERVICE FrameBuffer_Write;                                        /* 85 */
-    ORVA_SERVICE FrameBuffer_Read;                                         /* 86 */
-    ORVA_SERVICE FrameBuffer_Resize;                                       /* 87 */
-    ORVA_SERVICE FrameBuffer_Reset;                                        /* 88 */
-    ORVA_SERVICE FrameBuffer_Get;                                          /* 89 */
-    ORVA_SERVICE FrameBuffer_GetValidFrames;                               /* 90 */
+    uint32_t (ORVA_CALL* FrameBuffer_Create)(ORVA_INSTANCE* instance, uint32_t capacity, ORVA_FRAMEBUFFER** out); /* 84 */
+    uint32_t (ORVA_CALL* FrameBuffer_Write)(ORVA_FRAMEBUFFER* fb, uint32_t frameBytes, const void* frames, uint32_t count, uint32_t* written); /* 85 */
+    uint32_t (ORVA_CALL* FrameBuffer_Read)(ORVA_FRAMEBUFFER* fb, uint32_t frameBytes, void* out, uint32_t count, uint32_t* read); /* 86 */
+    uint32_t (ORVA_CALL* FrameBuffer_Resize)(ORVA_FRAMEBUFFER* fb, uint32_t bytes, uint32_t clear); /* 87 */
+    uint32_t (ORVA_CALL* FrameBuffer_Reset)(ORVA_FRAMEBUFFER* fb);         /* 88 */
+    uint32_t (ORVA_CALL* FrameBuffer_Get)(ORVA_FRAMEBUFFER* fb, void** out); /* 89 */
+    uint32_t (ORVA_CALL* FrameBuffer_GetValidFrames)(ORVA_FRAMEBUFFER* fb, uint32_t* out); /* 90 */
 
-    ORVA_SERVICE Buffer_Create;                                            /* 91 */
-    ORVA_SERVICE Buffer_Copy;                                              /* 92 */
-    ORVA_SERVICE Buffer_GetPointer;                                        /* 93 */
-    ORVA_SERVICE Buffer_GetType;                                           /* 94 */
-    ORVA_SERVICE Buffer_GetWritePos;                                       /* 95 */
-    ORVA_SERVICE Buffer_GetReadPos;                                        /* 96 */
-    ORVA_SERVICE Buffer_GetSize;                                           /* 97 */
-    ORVA_SERVICE Buffer_GetRealSize;                                       /* 98 */
-    ORVA_SERVICE Buffer_GetFreeSize;                                       /* 99 */
-    ORVA_SERVICE Buffer_GetUsedSize;                                       /* 100 */
-    ORVA_SERVICE Buffer_SetWritePos;                                       /* 101 */
-    ORVA_SERVICE Buffer_SetReadPos;                                        /* 102 */
-    ORVA_SERVICE Buffer_Reset;                                             /* 103 */
-    ORVA_SERVICE Buffer_Resize;                                            /* 104 */
-    ORVA_SERVICE Buffer_Read;                                              /* 105 */
-    ORVA_SERVICE Buffer_Write;                                             /* 106 */
-    ORVA_SERVICE Buffer_IsFull;                                            /* 107 */
-    ORVA_SERVICE Buffer_IsEmpty;                                           /* 108 */
+    uint32_t (ORVA_CALL* Buffer_Create)(ORVA_INSTANCE* instance, uint16_t type, uint32_t size, ORVA_BUFFER** out); /* 91 */
+    uint32_t (ORVA_CALL* Buffer_Copy)(ORVA_BUFFER* buffer, ORVA_BUFFER** out); /* 92 */
+    uint32_t (ORVA_CALL* Buffer_GetPointer)(ORVA_BUFFER* buffer, void** out); /* 93 */
+    uint32_t (ORVA_CALL* Buffer_GetType)(ORVA_BUFFER* buffer, uint32_t* out); /* 94 */
+    uint32_t (ORVA_CALL* Buffer_GetWritePos)(ORVA_BUFFER* buffer, uint32_t* out); /* 95 */
+    uint32_t (ORVA_CALL* Buffer_GetReadPos)(ORVA_BUFFER* buffer, uint32_t* out); /* 96 */
+    uint32_t (ORVA_CALL* Buffer_GetSize)(ORVA_BUFFER* buffer, uint32_t* out); /* 97 */
+    uint32_t (ORVA_CALL* Buffer_GetRealSize)(ORVA_BUFFER* buffer, uint32_t* out); /* 98 */
+    uint32_t (ORVA_CALL* Buffer_GetFreeSize)(ORVA_BUFFER* buffer, uint32_t* out); /* 99 */
+    uint32_t (ORVA_CALL* Buffer_GetUsedSize)(ORVA_BUFFER* buffer, uint32_t* out); /* 100 */
+    uint32_t (ORVA_CALL* Buffer_SetWritePos)(ORVA_BUFFER* buffer, uint32_t position); /* 101 */
+    uint32_t (ORVA_CALL* Buffer_SetReadPos)(ORVA_BUFFER* buffer, uint32_t position); /* 102 */
+    uint32_t (ORVA_CALL* Buffer_Reset)(ORVA_BUFFER* buffer);               /* 103 */
+    uint32_t (ORVA_CALL* Buffer_Resize)(ORVA_BUFFER* buffer, uint32_t size); /* 104 */
+    uint32_t (ORVA_CALL* Buffer_Read)(ORVA_BUFFER* buffer, void* out, uint32_t* bytes); /* 105 */
+    uint32_t (ORVA_CALL* Buffer_Write)(ORVA_BUFFER* buffer, const void* data, uint32_t* bytes); /* 106 */
+    uint32_t (ORVA_CALL* Buffer_IsFull)(ORVA_BUFFER* buffer, uint32_t* out); /* 107 */
+    uint32_t (ORVA_CALL* Buffer_IsEmpty)(ORVA_BUFFER* buffer, uint32_t* out); /* 108 */
 
     ORVA_SERVICE Text_ToUnicodeS;                                          /* 109 */
     ORVA_SERVICE Text_ToSystemS;                                           /* 110 */
@@ -558,5 +572,40 @@ ORVA_EXPORT(uint32_t) ORVA_Time_Sub(const ORVA_CINFO* cinfo, ORVA_TIME* out, con
 ORVA_EXPORT(uint32_t) ORVA_Time_AddFrameNums(const ORVA_CINFO* cinfo, ORVA_TIME* t, uint32_t frames);
 ORVA_EXPORT(uint32_t) ORVA_Time_Mul(const ORVA_CINFO* cinfo, ORVA_TIME* out, const ORVA_TIME* a, const ORVA_TIME* b);
 ORVA_EXPORT(uint32_t) ORVA_Time_Div(const ORVA_CINFO* cinfo, ORVA_TIME* out, const ORVA_TIME* a, const ORVA_TIME* b);
+
+/* ---- byte buffers ------------------------------------------------------------------------ */
+
+ORVA_EXPORT(uint32_t) ORVA_Buffer_Create(ORVA_INSTANCE* instance, uint16_t type, uint32_t size, ORVA_BUFFER** out);
+ORVA_EXPORT(uint32_t) ORVA_Buffer_Copy(ORVA_BUFFER* buffer, ORVA_BUFFER** out);
+ORVA_EXPORT(uint32_t) ORVA_Buffer_GetPointer(ORVA_BUFFER* buffer, void** out);
+ORVA_EXPORT(uint32_t) ORVA_Buffer_GetType(ORVA_BUFFER* buffer, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Buffer_GetWritePos(ORVA_BUFFER* buffer, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Buffer_GetReadPos(ORVA_BUFFER* buffer, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Buffer_GetSize(ORVA_BUFFER* buffer, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Buffer_GetRealSize(ORVA_BUFFER* buffer, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Buffer_GetFreeSize(ORVA_BUFFER* buffer, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Buffer_GetUsedSize(ORVA_BUFFER* buffer, uint32_t* out);
+/* Positions beyond the capacity (type 4: the size) are refused. */
+ORVA_EXPORT(uint32_t) ORVA_Buffer_SetWritePos(ORVA_BUFFER* buffer, uint32_t position);
+ORVA_EXPORT(uint32_t) ORVA_Buffer_SetReadPos(ORVA_BUFFER* buffer, uint32_t position);
+ORVA_EXPORT(uint32_t) ORVA_Buffer_Reset(ORVA_BUFFER* buffer);
+ORVA_EXPORT(uint32_t) ORVA_Buffer_Resize(ORVA_BUFFER* buffer, uint32_t size);
+/* *bytes: in, the bytes wanted (offered); out, the bytes done. */
+ORVA_EXPORT(uint32_t) ORVA_Buffer_Read(ORVA_BUFFER* buffer, void* out, uint32_t* bytes);
+ORVA_EXPORT(uint32_t) ORVA_Buffer_Write(ORVA_BUFFER* buffer, const void* data, uint32_t* bytes);
+ORVA_EXPORT(uint32_t) ORVA_Buffer_IsFull(ORVA_BUFFER* buffer, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Buffer_IsEmpty(ORVA_BUFFER* buffer, uint32_t* out);
+
+/* ---- frame buffers ------------------------------------------------------------------------ */
+
+ORVA_EXPORT(uint32_t) ORVA_FrameBuffer_Create(ORVA_INSTANCE* instance, uint32_t capacity, ORVA_FRAMEBUFFER** out);
+ORVA_EXPORT(uint32_t) ORVA_FrameBuffer_Write(ORVA_FRAMEBUFFER* fb, uint32_t frameBytes, const void* frames, uint32_t count, uint32_t* written);
+ORVA_EXPORT(uint32_t) ORVA_FrameBuffer_Read(ORVA_FRAMEBUFFER* fb, uint32_t frameBytes, void* out, uint32_t count, uint32_t* read);
+ORVA_EXPORT(uint32_t) ORVA_FrameBuffer_Prepare(ORVA_FRAMEBUFFER* fb, uint32_t frameBytes, uint32_t count, void** at);
+ORVA_EXPORT(uint32_t) ORVA_FrameBuffer_Unprepare(ORVA_FRAMEBUFFER* fb, uint32_t frameBytes, uint32_t count);
+ORVA_EXPORT(uint32_t) ORVA_FrameBuffer_Resize(ORVA_FRAMEBUFFER* fb, uint32_t bytes, uint32_t clear);
+ORVA_EXPORT(uint32_t) ORVA_FrameBuffer_Reset(ORVA_FRAMEBUFFER* fb);
+ORVA_EXPORT(uint32_t) ORVA_FrameBuffer_Get(ORVA_FRAMEBUFFER* fb, void** out);
+ORVA_EXPORT(uint32_t) ORVA_FrameBuffer_GetValidFrames(ORVA_FRAMEBUFFER* fb, uint32_t* out);
 
 #endif /* ORVA_H */

@@ -152,6 +152,33 @@ void fill_service_table(ORVA_INSTANCE* ins) {
     ins->Sample_Zero = ORVA_Sample_Zero;
     ins->Sample_IsValidSFmt = ORVA_Sample_IsValidSFmt;
 
+    ins->FrameBuffer_Create = ORVA_FrameBuffer_Create;
+    ins->FrameBuffer_Write = ORVA_FrameBuffer_Write;
+    ins->FrameBuffer_Read = ORVA_FrameBuffer_Read;
+    ins->FrameBuffer_Resize = ORVA_FrameBuffer_Resize;
+    ins->FrameBuffer_Reset = ORVA_FrameBuffer_Reset;
+    ins->FrameBuffer_Get = ORVA_FrameBuffer_Get;
+    ins->FrameBuffer_GetValidFrames = ORVA_FrameBuffer_GetValidFrames;
+
+    ins->Buffer_Create = ORVA_Buffer_Create;
+    ins->Buffer_Copy = ORVA_Buffer_Copy;
+    ins->Buffer_GetPointer = ORVA_Buffer_GetPointer;
+    ins->Buffer_GetType = ORVA_Buffer_GetType;
+    ins->Buffer_GetWritePos = ORVA_Buffer_GetWritePos;
+    ins->Buffer_GetReadPos = ORVA_Buffer_GetReadPos;
+    ins->Buffer_GetSize = ORVA_Buffer_GetSize;
+    ins->Buffer_GetRealSize = ORVA_Buffer_GetRealSize;
+    ins->Buffer_GetFreeSize = ORVA_Buffer_GetFreeSize;
+    ins->Buffer_GetUsedSize = ORVA_Buffer_GetUsedSize;
+    ins->Buffer_SetWritePos = ORVA_Buffer_SetWritePos;
+    ins->Buffer_SetReadPos = ORVA_Buffer_SetReadPos;
+    ins->Buffer_Reset = ORVA_Buffer_Reset;
+    ins->Buffer_Resize = ORVA_Buffer_Resize;
+    ins->Buffer_Read = ORVA_Buffer_Read;
+    ins->Buffer_Write = ORVA_Buffer_Write;
+    ins->Buffer_IsFull = ORVA_Buffer_IsFull;
+    ins->Buffer_IsEmpty = ORVA_Buffer_IsEmpty;
+
     ins->Ins_GetDefaultTagReadFlag = ORVA_Ins_GetDefaultTagReadFlag;
     ins->Ins_SetDefaultTagReadFlag = ORVA_Ins_SetDefaultTagReadFlag;
     ins->GetVersion = ORVA_GetVersion;
