@@ -206,6 +206,62 @@ typedef struct ORVA_FRAMEBUFFER ORVA_FRAMEBUFFER;
 #define ORVA_BUFFER_GROWING_RING    5u
 #define ORVA_BUFFER_BLOCKS          6u  /* list of equal blocks */
 
+/* ---- streams ------------------------------------------------------------------------ */
+
+typedef struct ORVA_STREAM ORVA_STREAM;
+
+#define ORVA_STREAM_FILE    0u
+#define ORVA_STREAM_MEMORY  2u
+
+#define ORVA_SEEK_BEGIN    0u
+#define ORVA_SEEK_CURRENT  1u
+#define ORVA_SEEK_END      2u
+
+#define ORVA_STREAM_PATH_CHARS 260u  /* 259 characters and a terminator */
+
+/* The stream record. Any record laid out like this works with the
+ * ORVA_Stream_ exports, including one a host makes itself. 32-bit positions
+ * are split into a low word passed or returned by value and a high word
+ * passed through a pointer. */
+struct ORVA_STREAM {
+    ORVA_HANDLE_HEADER Header;                                                     /* 0..2, kind 16 */
+    uint32_t Type;                                                                 /* 3: 0 file, 2 memory */
+    /* file streams: a path and a mode ("rb", "wb", "rwb", ...); memory
+     * streams: a size in bytes, the mode ignored */
+    uint32_t (ORVA_CALLBACK* Open)(ORVA_STREAM* s, const void* pathOrSize, const ORVA_WCHAR* mode); /* 4 */
+    void (ORVA_CALLBACK* Close)(ORVA_STREAM* s);                                   /* 5 */
+    uint32_t (ORVA_CALLBACK* Tell)(ORVA_STREAM* s, uint32_t* high);                /* 6 */
+    uint32_t (ORVA_CALLBACK* Length)(ORVA_STREAM* s, uint32_t* high);              /* 7 */
+    uint32_t (ORVA_CALLBACK* Write)(ORVA_STREAM* s, const void* data, uint32_t bytes); /* 8 */
+    uint32_t (ORVA_CALLBACK* Read)(ORVA_STREAM* s, void* data, uint32_t bytes);    /* 9 */
+    /* the new low word, or 0xFFFFFFFF on failure */
+    uint32_t (ORVA_CALLBACK* Seek)(ORVA_STREAM* s, int32_t low, int32_t* high, uint8_t origin); /* 10 */
+    void* (ORVA_CALLBACK* ToHandle)(ORVA_STREAM* s);                               /* 11 */
+    const ORVA_WCHAR* (ORVA_CALLBACK* Path)(ORVA_STREAM* s);                       /* 12 */
+    uint32_t (ORVA_CALLBACK* Truncate)(ORVA_STREAM* s, int32_t low, int32_t* high); /* 13 */
+    uint32_t (ORVA_CALLBACK* Truncate64)(ORVA_STREAM* s, uint32_t low, uint32_t high); /* 14 */
+    uint64_t (ORVA_CALLBACK* Tell64)(ORVA_STREAM* s);                              /* 15 */
+    uint64_t (ORVA_CALLBACK* Length64)(ORVA_STREAM* s);                            /* 16 */
+    /* the new position, or all bits set on failure */
+    uint64_t (ORVA_CALLBACK* Seek64)(ORVA_STREAM* s, int64_t offset, uint8_t origin); /* 17 */
+    void* Handle;                    /* 18: file handle or byte buffer, 0 when closed */
+};
+
+/* A loader's input: a path, a stream supplied by the caller, or both. */
+#define ORVA_FILEPARAM_PATH    0x01u
+#define ORVA_FILEPARAM_STREAM  0x02u
+
+typedef struct ORVA_FILEPARAM {
+    uint8_t Flags;
+    uint8_t Unused[3];
+    const ORVA_WCHAR* Path;
+    ORVA_STREAM* Stream;
+} ORVA_FILEPARAM;
+
+/* Access bits of ORVA_ParseFileParam. */
+#define ORVA_ACCESS_READ   0x01u
+#define ORVA_ACCESS_WRITE  0x02u
+
 /* ---- memory ----------------------------------------------------------------- */
 
 /* The replaceable allocator: the C library's malloc, calloc, realloc and free
@@ -247,7 +303,7 @@ struct ORVA_INSTANCE {
     void* (ORVA_CALL* Sample_Alloc)(uint32_t format, uint32_t count);      /* 7 */
     void* (ORVA_CALL* Sample_Realloc)(void* block, uint32_t format, uint32_t count); /* 8 */
     void  (ORVA_CALL* Sample_Free)(void* block);                           /* 9 */
-    ORVA_SERVICE Stream_Create;                                            /* 10 */
+    uint32_t (ORVA_CALL* Stream_Create)(ORVA_INSTANCE* instance, uint16_t type, ORVA_STREAM** out); /* 10 */
     ORVA_SERVICE Ins_CreateObject;                                         /* 11 */
     uint32_t (ORVA_CALL* CloseHandle)(ORVA_HANDLE handle);                 /* 12 */
     uint32_t (ORVA_CALL* GetLastError)(void);                              /* 13 */
@@ -263,7 +319,7 @@ struct ORVA_INSTANCE {
     ORVA_SERVICE Xiph_ReadCommentBlock;                                    /* 23 */
     ORVA_SERVICE Xiph_WriteCommentBlock;                                   /* 24 */
     ORVA_SERVICE Xiph_LocateCommentBlock;                                  /* 25 */
-    ORVA_SERVICE ParseFileParam;                                           /* 26 */
+    uint32_t (ORVA_CALL* ParseFileParam)(ORVA_INSTANCE* instance, const ORVA_FILEPARAM* param, uint32_t access, uint32_t* created, ORVA_STREAM** out); /* 26 */
     uint32_t (ORVA_CALL* Ins_GetDefaultTimeUnit)(ORVA_INSTANCE* instance); /* 27 */
     uint32_t (ORVA_CALL* GuessChannelMode)(uint16_t channels, uint32_t* mode); /* 28 */
     uint32_t (ORVA_CALL* Time_Cvt)(const ORVA_CINFO* cinfo, const ORVA_TIME* src, uint32_t unit, ORVA_TIME* dst); /* 29 */
@@ -607,5 +663,26 @@ ORVA_EXPORT(uint32_t) ORVA_FrameBuffer_Resize(ORVA_FRAMEBUFFER* fb, uint32_t byt
 ORVA_EXPORT(uint32_t) ORVA_FrameBuffer_Reset(ORVA_FRAMEBUFFER* fb);
 ORVA_EXPORT(uint32_t) ORVA_FrameBuffer_Get(ORVA_FRAMEBUFFER* fb, void** out);
 ORVA_EXPORT(uint32_t) ORVA_FrameBuffer_GetValidFrames(ORVA_FRAMEBUFFER* fb, uint32_t* out);
+
+/* ---- streams ------------------------------------------------------------------------------ */
+
+ORVA_EXPORT(uint32_t) ORVA_Stream_Create(ORVA_INSTANCE* instance, uint16_t type, ORVA_STREAM** out);
+ORVA_EXPORT(uint32_t) ORVA_Stream_Open(ORVA_STREAM* stream, const void* pathOrSize, const ORVA_WCHAR* mode);
+ORVA_EXPORT(uint32_t) ORVA_Stream_Close(ORVA_STREAM* stream);
+ORVA_EXPORT(uint32_t) ORVA_Stream_Tell(ORVA_STREAM* stream, uint32_t* high, uint32_t* low);
+ORVA_EXPORT(uint32_t) ORVA_Stream_Length(ORVA_STREAM* stream, uint32_t* high, uint32_t* low);
+ORVA_EXPORT(uint32_t) ORVA_Stream_Write(ORVA_STREAM* stream, const void* data, uint32_t bytes, uint32_t* written);
+ORVA_EXPORT(uint32_t) ORVA_Stream_Read(ORVA_STREAM* stream, void* data, uint32_t bytes, uint32_t* read);
+/* high may be null: low is then a signed 32-bit offset. */
+ORVA_EXPORT(uint32_t) ORVA_Stream_Seek(ORVA_STREAM* stream, int32_t low, int32_t* high, uint32_t origin);
+ORVA_EXPORT(uint32_t) ORVA_Stream_ToHandle(ORVA_STREAM* stream, void** out);
+ORVA_EXPORT(uint32_t) ORVA_Stream_Path(ORVA_STREAM* stream, ORVA_WCHAR* buffer, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Stream_Truncate(ORVA_STREAM* stream, int32_t low, int32_t* high);
+ORVA_EXPORT(uint32_t) ORVA_Stream_Truncate64(ORVA_STREAM* stream, uint64_t length);
+ORVA_EXPORT(uint32_t) ORVA_Stream_Tell64(ORVA_STREAM* stream, uint64_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Stream_Length64(ORVA_STREAM* stream, uint64_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Stream_Seek64(ORVA_STREAM* stream, int64_t offset, uint32_t origin);
+ORVA_EXPORT(uint32_t) ORVA_ParseFileParam(ORVA_INSTANCE* instance, const ORVA_FILEPARAM* param, uint32_t access,
+                                          uint32_t* created, ORVA_STREAM** out);
 
 #endif /* ORVA_H */

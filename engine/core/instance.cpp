@@ -94,9 +94,11 @@ void fill_service_table(ORVA_INSTANCE* ins) {
     ins->Sample_Alloc = ORVA_Sample_Alloc;
     ins->Sample_Realloc = ORVA_Sample_Realloc;
     ins->Sample_Free = ORVA_Free;  // one function serves both names
+    ins->Stream_Create = ORVA_Stream_Create;
     ins->CloseHandle = ORVA_CloseHandle;
     ins->GetLastError = ORVA_GetLastError;
     ins->SetLastError = ORVA_SetLastError;
+    ins->ParseFileParam = ORVA_ParseFileParam;
     ins->Ins_GetDefaultTimeUnit = ORVA_Ins_GetDefaultTimeUnit;
     ins->GuessChannelMode = ORVA_GuessChannelMode;
 

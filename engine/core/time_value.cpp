@@ -1,7 +1,13 @@
 // Time values: conversion between units through frames, arithmetic, clamps
 // and comparison. All arithmetic is in f64, in the order the formulas below
-// are written, so results match other implementations bit for bit.
+// are written: callers compare converted positions exactly, so the order of
+// the operations is part of the result.
+#include <cstddef>
+
 #include "orva.h"
+
+static_assert(sizeof(ORVA_TIME) == 16 && offsetof(ORVA_TIME, value) == 8, "a time value is 16 bytes, value at 8");
+static_assert(sizeof(ORVA_CINFO) == 12, "channel info is 12 bytes");
 
 namespace {
 

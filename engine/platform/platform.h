@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "orva.h"
+
 namespace orva::platform {
 
 // Storage for a recursive lock, embedded in engine records. Its size is the
@@ -27,5 +29,30 @@ void lock_init(Lock* lock);
 void lock_destroy(Lock* lock);
 void lock_enter(Lock* lock);
 void lock_leave(Lock* lock);
+
+// Files. A handle is the system's own (a HANDLE on Windows, a descriptor
+// elsewhere); 0 means no file. Positions and sizes are 64-bit.
+using FileHandle = uintptr_t;
+
+// How a file is opened:
+//   kRead:      read access, others may read; the file must exist.
+//   kWrite:     write access, others may read and write; emptied or created.
+//   kReadWrite: both accesses, others may read and write; opened at
+//               position 0 or created.
+// Sharing is enforced where the system enforces it (Windows).
+enum class FileMode { kRead, kWrite, kReadWrite };
+
+enum class FileOrigin { kBegin = 0, kCurrent = 1, kEnd = 2 };
+
+// path is UTF-16 and zero-terminated; `\` separates folders on every system.
+FileHandle file_open(const ORVA_WCHAR* path, FileMode mode);
+void file_close(FileHandle file);
+bool file_read(FileHandle file, void* data, uint32_t bytes, uint32_t* done);
+bool file_write(FileHandle file, const void* data, uint32_t bytes, uint32_t* done);
+// Moves the file pointer; a position before the start fails.
+bool file_seek(FileHandle file, int64_t offset, FileOrigin origin, uint64_t* position);
+bool file_size(FileHandle file, uint64_t* size);
+// Ends the file at length; the file pointer is left at the new end.
+bool file_truncate(FileHandle file, uint64_t length);
 
 }  // namespace orva::platform
