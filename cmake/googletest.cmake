@@ -19,6 +19,7 @@ function(horavox_add_test name)
   if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
     return()   # win32: built and inspected only
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  # Tests run in the program folder, where the libraries and data files are.
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()

@@ -273,6 +273,89 @@ typedef struct ORVA_ALLOCATOR {
     void  (ORVA_CALL* Free)(void* block);
 } ORVA_ALLOCATOR;
 
+/* ---- modules and plug-ins -------------------------------------------------- */
+
+typedef struct ORVA_GUID {
+    uint32_t Data1;
+    uint16_t Data2;
+    uint16_t Data3;
+    uint8_t Data4[8];
+} ORVA_GUID;
+
+#define ORVA_MODULE_DEVICE  0u
+#define ORVA_MODULE_DSP     1u
+#define ORVA_MODULE_DECODER 2u
+#define ORVA_MODULE_ENCODER 3u
+
+#define ORVA_MODULE_NAME_CHARS      64
+#define ORVA_MODULE_DESCRIBE_CHARS  256
+#define ORVA_MODULE_COPYRIGHT_CHARS 128
+
+/* What a module says about itself: 924 bytes, owned by the module. */
+typedef struct ORVA_MODULE_DESCRIPTOR {
+    uint32_t Type;                                   /* ORVA_MODULE_... */
+    ORVA_GUID Guid;
+    uint32_t Version;
+    ORVA_WCHAR Name[ORVA_MODULE_NAME_CHARS];
+    ORVA_WCHAR Describe[ORVA_MODULE_DESCRIBE_CHARS];
+    ORVA_WCHAR Copyright[ORVA_MODULE_COPYRIGHT_CHARS];
+    uint32_t UserData;                               /* for the host; the engine never reads it */
+} ORVA_MODULE_DESCRIPTOR;
+
+typedef struct ORVA_MODULE_MAIN ORVA_MODULE_MAIN;
+
+/* A module main: four functions, each taking the main first. The module
+ * keeps it alive while it is loaded. */
+struct ORVA_MODULE_MAIN {
+    const ORVA_MODULE_DESCRIPTOR* (ORVA_CALLBACK* GetInfo)(ORVA_MODULE_MAIN* main);
+    uint32_t (ORVA_CALLBACK* HasWindow)(ORVA_MODULE_MAIN* main, uint32_t windowId);
+    uint32_t (ORVA_CALLBACK* ShowWindow)(ORVA_MODULE_MAIN* main, uintptr_t a, uintptr_t b, uintptr_t c);
+    ORVA_HANDLE (ORVA_CALLBACK* CreateObject)(ORVA_MODULE_MAIN* main, ORVA_INSTANCE* instance);
+};
+
+/* Returns the module main; called again whenever the engine needs it. */
+typedef ORVA_MODULE_MAIN* (ORVA_CALL* ORVA_GETMAINPROC)(void);
+
+/* The plug-in entry points, exported by name. */
+typedef ORVA_GETMAINPROC (ORVA_CALL* ORVA_GETPLUSMAINSPROC)(int32_t index);
+typedef const ORVA_GUID* (ORVA_CALL* ORVA_GETPLUSGUIDPROC)(void);
+
+#define ORVA_MAX_PLUGIN_MODULES 100
+
+typedef struct ORVA_PLUGIN ORVA_PLUGIN;
+
+/* The engine's record of one registered module (kind 18). */
+typedef struct ORVA_MODULE_RECORD {
+    ORVA_HANDLE_HEADER Header;
+    ORVA_GETMAINPROC GetMain;
+    ORVA_MODULE_MAIN* Main;          /* GetMain's answer at registration */
+    ORVA_PLUGIN* Plugin;             /* 0 for a module the host registered */
+} ORVA_MODULE_RECORD;
+
+/* The engine's record of one loaded plug-in library (kind 17). */
+struct ORVA_PLUGIN {
+    ORVA_HANDLE_HEADER Header;
+    ORVA_GETPLUSMAINSPROC GetPlusMains;
+    void* Library;                   /* the platform's library handle */
+    uint32_t ModuleCount;            /* consecutive modules from index 0, at most 100 */
+    ORVA_GUID Guid;
+};
+
+/* The first seven words of every object a module creates. */
+typedef struct ORVA_MODULE_OBJECT_HEADER {
+    ORVA_HANDLE_HEADER Header;
+    const ORVA_MODULE_DESCRIPTOR* (ORVA_CALLBACK* GetModuleInfo)(ORVA_HANDLE object);
+    uint32_t (ORVA_CALLBACK* HasWindow)(ORVA_HANDLE object, uint32_t windowId);
+    uint32_t (ORVA_CALLBACK* ShowWindow)(ORVA_HANDLE object, uintptr_t a, uintptr_t b, uintptr_t c);
+    ORVA_MODULE_MAIN* Main;
+} ORVA_MODULE_OBJECT_HEADER;
+
+/* Holds module objects of one module type (kind 20). */
+typedef struct ORVA_OBJECTLIST ORVA_OBJECTLIST;
+
+/* Directory walk callback: nonzero to go on, 0 to stop. */
+typedef uint32_t (ORVA_CALLBACK* ORVA_LOOPFILEPROC)(void* user, const ORVA_WCHAR* path);
+
 /* ---- the engine instance ---------------------------------------------------- */
 
 /* One factory per module type (0 device, 1 DSP, 2 decoder, 3 encoder). */
@@ -304,7 +387,7 @@ struct ORVA_INSTANCE {
     void* (ORVA_CALL* Sample_Realloc)(void* block, uint32_t format, uint32_t count); /* 8 */
     void  (ORVA_CALL* Sample_Free)(void* block);                           /* 9 */
     uint32_t (ORVA_CALL* Stream_Create)(ORVA_INSTANCE* instance, uint16_t type, ORVA_STREAM** out); /* 10 */
-    ORVA_SERVICE Ins_CreateObject;                                         /* 11 */
+    uint32_t (ORVA_CALL* Ins_CreateObject)(ORVA_INSTANCE* instance, const ORVA_GUID* guid, ORVA_HANDLE* out); /* 11 */
     uint32_t (ORVA_CALL* CloseHandle)(ORVA_HANDLE handle);                 /* 12 */
     uint32_t (ORVA_CALL* GetLastError)(void);                              /* 13 */
     uint32_t (ORVA_CALL* SetLastError)(uint32_t code);                     /* 14 */
@@ -461,50 +544,50 @@ struct ORVA_INSTANCE {
     uint32_t (ORVA_CALL* GetVersionStringW)(ORVA_WCHAR* buffer, uint32_t chars); /* 155 */
     uint32_t (ORVA_CALL* GetVersionStringA)(char* buffer, uint32_t size);  /* 156 */
 
-    ORVA_SERVICE Ins_LoadPlugin;                                           /* 157 */
-    ORVA_SERVICE Ins_UnloadPlugin;                                         /* 158 */
-    ORVA_SERVICE Ins_RegisterPluginModule;                                 /* 159 */
-    ORVA_SERVICE Ins_UnregisterPluginModule;                               /* 160 */
-    ORVA_SERVICE Ins_RegisterModule;                                       /* 161 */
-    ORVA_SERVICE Ins_UnregisterModule;                                     /* 162 */
-    ORVA_SERVICE Ins_GetModule;                                            /* 163 */
-    ORVA_SERVICE Ins_LookupModule;                                         /* 164 */
-    ORVA_SERVICE Ins_CreateObject2;                                        /* 165: the same function as slot 11 */
-    ORVA_SERVICE Ins_GetModuleCount;                                       /* 166 */
-    ORVA_SERVICE Ins_GetModuleByIndex;                                     /* 167 */
-    ORVA_SERVICE Ins_GetPlusCount;                                         /* 168 */
-    ORVA_SERVICE Ins_GetPlusByIndex;                                       /* 169 */
+    uint32_t (ORVA_CALL* Ins_LoadPlugin)(ORVA_INSTANCE* instance, const ORVA_WCHAR* path, ORVA_PLUGIN** out); /* 157 */
+    uint32_t (ORVA_CALL* Ins_UnloadPlugin)(ORVA_INSTANCE* instance, ORVA_PLUGIN* plugin); /* 158 */
+    uint32_t (ORVA_CALL* Ins_RegisterPluginModule)(ORVA_INSTANCE* instance, ORVA_PLUGIN* plugin, uint32_t* registered); /* 159 */
+    uint32_t (ORVA_CALL* Ins_UnregisterPluginModule)(ORVA_INSTANCE* instance, ORVA_PLUGIN* plugin, uint32_t* unregistered); /* 160 */
+    uint32_t (ORVA_CALL* Ins_RegisterModule)(ORVA_INSTANCE* instance, ORVA_GETMAINPROC getMain, ORVA_GUID* guidOut, ORVA_MODULE_RECORD** recordOut); /* 161 */
+    uint32_t (ORVA_CALL* Ins_UnregisterModule)(ORVA_INSTANCE* instance, const ORVA_GUID* guid); /* 162 */
+    uint32_t (ORVA_CALL* Ins_GetModule)(ORVA_INSTANCE* instance, ORVA_PLUGIN* plugin, uint32_t index, ORVA_MODULE_RECORD** out); /* 163 */
+    uint32_t (ORVA_CALL* Ins_LookupModule)(ORVA_INSTANCE* instance, const ORVA_GUID* guid, ORVA_MODULE_RECORD** out); /* 164 */
+    uint32_t (ORVA_CALL* Ins_CreateObject2)(ORVA_INSTANCE* instance, const ORVA_GUID* guid, ORVA_HANDLE* out); /* 165: the same function as slot 11 */
+    uint32_t (ORVA_CALL* Ins_GetModuleCount)(ORVA_INSTANCE* instance, uint32_t* out); /* 166 */
+    uint32_t (ORVA_CALL* Ins_GetModuleByIndex)(ORVA_INSTANCE* instance, uint32_t index, ORVA_MODULE_RECORD** out); /* 167 */
+    uint32_t (ORVA_CALL* Ins_GetPlusCount)(ORVA_INSTANCE* instance, uint32_t* out); /* 168 */
+    uint32_t (ORVA_CALL* Ins_GetPlusByIndex)(ORVA_INSTANCE* instance, uint32_t index, ORVA_PLUGIN** out); /* 169 */
 
-    ORVA_SERVICE Plus_GetPlusMain;                                         /* 170 */
-    ORVA_SERVICE Plus_GetPlusGuid;                                         /* 171 */
-    ORVA_SERVICE Plus_GetPlusInfo;                                         /* 172 */
-    ORVA_SERVICE Module_GetModuleMain;                                     /* 173 */
-    ORVA_SERVICE Module_GetModuleGuid;                                     /* 174 */
-    ORVA_SERVICE Module_GetModuleInfo;                                     /* 175 */
-    ORVA_SERVICE Module_CreateModuleObject;                                /* 176 */
+    uint32_t (ORVA_CALL* Plus_GetPlusMain)(ORVA_PLUGIN* plugin, uint32_t index, ORVA_MODULE_MAIN** out); /* 170 */
+    uint32_t (ORVA_CALL* Plus_GetPlusGuid)(ORVA_PLUGIN* plugin, uint32_t index, ORVA_GUID* out); /* 171 */
+    uint32_t (ORVA_CALL* Plus_GetPlusInfo)(ORVA_PLUGIN* plugin, uint32_t index, ORVA_MODULE_DESCRIPTOR* out); /* 172 */
+    uint32_t (ORVA_CALL* Module_GetModuleMain)(ORVA_MODULE_RECORD* record, ORVA_MODULE_MAIN** out); /* 173 */
+    uint32_t (ORVA_CALL* Module_GetModuleGuid)(ORVA_MODULE_RECORD* record, ORVA_GUID* out); /* 174 */
+    uint32_t (ORVA_CALL* Module_GetModuleInfo)(ORVA_MODULE_RECORD* record, ORVA_MODULE_DESCRIPTOR* out); /* 175 */
+    uint32_t (ORVA_CALL* Module_CreateModuleObject)(ORVA_MODULE_RECORD* record, ORVA_HANDLE* out); /* 176 */
 
-    ORVA_SERVICE Ins_GetFactory;                                           /* 177 */
-    ORVA_SERVICE Factory_GetModuleCount;                                   /* 178 */
-    ORVA_SERVICE Factory_GetModuleByIndex;                                 /* 179 */
-    ORVA_SERVICE Factory_GetModuleByGUID;                                  /* 180 */
-    ORVA_SERVICE Factory_Active;                                           /* 181 */
-    ORVA_SERVICE Factory_ActiveList;                                       /* 182 */
-    ORVA_SERVICE Factory_GetActiveList;                                    /* 183 */
-    ORVA_SERVICE Factory_IsActive;                                         /* 184 */
-    ORVA_SERVICE Factory_GetActiveModuleCount;                             /* 185 */
-    ORVA_SERVICE Factory_GetActiveModuleByIndex;                           /* 186 */
-    ORVA_SERVICE Factory_GetActiveModuleByGUID;                            /* 187 */
+    uint32_t (ORVA_CALL* Ins_GetFactory)(ORVA_INSTANCE* instance, uint32_t type, ORVA_FACTORY** out); /* 177 */
+    uint32_t (ORVA_CALL* Factory_GetModuleCount)(ORVA_FACTORY* factory, uint32_t* out); /* 178 */
+    uint32_t (ORVA_CALL* Factory_GetModuleByIndex)(ORVA_FACTORY* factory, uint32_t index, ORVA_MODULE_RECORD** out); /* 179 */
+    uint32_t (ORVA_CALL* Factory_GetModuleByGUID)(ORVA_FACTORY* factory, const ORVA_GUID* guid, ORVA_MODULE_RECORD** out); /* 180 */
+    uint32_t (ORVA_CALL* Factory_Active)(ORVA_FACTORY* factory, const ORVA_GUID* guid, uint32_t index, ORVA_MODULE_RECORD** out); /* 181 */
+    uint32_t (ORVA_CALL* Factory_ActiveList)(ORVA_FACTORY* factory, const ORVA_GUID* guids, uint32_t count, uint32_t* activated); /* 182 */
+    uint32_t (ORVA_CALL* Factory_GetActiveList)(ORVA_FACTORY* factory, ORVA_GUID* guids, uint32_t capacity, uint32_t* written); /* 183 */
+    uint32_t (ORVA_CALL* Factory_IsActive)(ORVA_FACTORY* factory, const ORVA_GUID* guid, uint32_t index, uint32_t* out); /* 184 */
+    uint32_t (ORVA_CALL* Factory_GetActiveModuleCount)(ORVA_FACTORY* factory, uint32_t* out); /* 185 */
+    uint32_t (ORVA_CALL* Factory_GetActiveModuleByIndex)(ORVA_FACTORY* factory, uint32_t index, ORVA_MODULE_RECORD** out); /* 186 */
+    uint32_t (ORVA_CALL* Factory_GetActiveModuleByGUID)(ORVA_FACTORY* factory, const ORVA_GUID* guid, ORVA_MODULE_RECORD** out); /* 187 */
 
-    ORVA_SERVICE ObjectList_Build;                                         /* 188 */
-    ORVA_SERVICE ObjectList_Create;                                        /* 189 */
-    ORVA_SERVICE ObjectList_Lock;                                          /* 190 */
-    ORVA_SERVICE ObjectList_Unlock;                                        /* 191 */
-    ORVA_SERVICE ObjectList_Add;                                           /* 192 */
-    ORVA_SERVICE ObjectList_Del;                                           /* 193 */
-    ORVA_SERVICE ObjectList_Clear;                                         /* 194 */
-    ORVA_SERVICE ObjectList_Lookup;                                        /* 195 */
-    ORVA_SERVICE ObjectList_Get;                                           /* 196 */
-    ORVA_SERVICE ObjectList_Count;                                         /* 197 */
+    uint32_t (ORVA_CALL* ObjectList_Build)(ORVA_INSTANCE* instance, ORVA_FACTORY* factory, uint32_t activeOnly, ORVA_OBJECTLIST** out); /* 188 */
+    uint32_t (ORVA_CALL* ObjectList_Create)(ORVA_INSTANCE* instance, uint32_t moduleType, ORVA_OBJECTLIST** out); /* 189 */
+    uint32_t (ORVA_CALL* ObjectList_Lock)(ORVA_OBJECTLIST* list); /* 190 */
+    uint32_t (ORVA_CALL* ObjectList_Unlock)(ORVA_OBJECTLIST* list); /* 191 */
+    uint32_t (ORVA_CALL* ObjectList_Add)(ORVA_OBJECTLIST* list, ORVA_MODULE_RECORD* record); /* 192 */
+    uint32_t (ORVA_CALL* ObjectList_Del)(ORVA_OBJECTLIST* list, const ORVA_GUID* guid); /* 193 */
+    uint32_t (ORVA_CALL* ObjectList_Clear)(ORVA_OBJECTLIST* list); /* 194 */
+    uint32_t (ORVA_CALL* ObjectList_Lookup)(ORVA_OBJECTLIST* list, const ORVA_GUID* guid, ORVA_HANDLE* out); /* 195 */
+    uint32_t (ORVA_CALL* ObjectList_Get)(ORVA_OBJECTLIST* list, uint32_t index, ORVA_HANDLE* out); /* 196 */
+    uint32_t (ORVA_CALL* ObjectList_Count)(ORVA_OBJECTLIST* list); /* 197 */
 
     uint32_t (ORVA_CALL* Sample_ClipAnyI08)(ORVA_SFMT sfmt, int8_t value, void* out); /* 198 */
     uint32_t (ORVA_CALL* Sample_ClipAnyI16)(ORVA_SFMT sfmt, int16_t value, void* out); /* 199 */
@@ -628,6 +711,91 @@ ORVA_EXPORT(uint32_t) ORVA_Time_Sub(const ORVA_CINFO* cinfo, ORVA_TIME* out, con
 ORVA_EXPORT(uint32_t) ORVA_Time_AddFrameNums(const ORVA_CINFO* cinfo, ORVA_TIME* t, uint32_t frames);
 ORVA_EXPORT(uint32_t) ORVA_Time_Mul(const ORVA_CINFO* cinfo, ORVA_TIME* out, const ORVA_TIME* a, const ORVA_TIME* b);
 ORVA_EXPORT(uint32_t) ORVA_Time_Div(const ORVA_CINFO* cinfo, ORVA_TIME* out, const ORVA_TIME* a, const ORVA_TIME* b);
+
+/* ---- module registry, factories, module objects --------------------------------- */
+
+ORVA_EXPORT(uint32_t) ORVA_Ins_RegisterModule(ORVA_INSTANCE* instance, ORVA_GETMAINPROC getMain, ORVA_GUID* guidOut, ORVA_MODULE_RECORD** recordOut);
+ORVA_EXPORT(uint32_t) ORVA_Ins_UnregisterModule(ORVA_INSTANCE* instance, const ORVA_GUID* guid);
+ORVA_EXPORT(uint32_t) ORVA_Ins_LookupModule(ORVA_INSTANCE* instance, const ORVA_GUID* guid, ORVA_MODULE_RECORD** out);
+ORVA_EXPORT(uint32_t) ORVA_Ins_GetModule(ORVA_INSTANCE* instance, ORVA_PLUGIN* plugin, uint32_t index, ORVA_MODULE_RECORD** out);
+ORVA_EXPORT(uint32_t) ORVA_Ins_GetModuleCount(ORVA_INSTANCE* instance, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Ins_GetModuleByIndex(ORVA_INSTANCE* instance, uint32_t index, ORVA_MODULE_RECORD** out);
+ORVA_EXPORT(uint32_t) ORVA_Ins_CreateObject(ORVA_INSTANCE* instance, const ORVA_GUID* guid, ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_Ins_GetFactory(ORVA_INSTANCE* instance, uint32_t type, ORVA_FACTORY** out);
+
+ORVA_EXPORT(uint32_t) ORVA_Module_GetModuleMain(ORVA_MODULE_RECORD* record, ORVA_MODULE_MAIN** out);
+ORVA_EXPORT(uint32_t) ORVA_Module_GetModuleGuid(ORVA_MODULE_RECORD* record, ORVA_GUID* out);
+ORVA_EXPORT(uint32_t) ORVA_Module_GetModuleInfo(ORVA_MODULE_RECORD* record, ORVA_MODULE_DESCRIPTOR* out);
+ORVA_EXPORT(uint32_t) ORVA_Module_CreateModuleObject(ORVA_MODULE_RECORD* record, ORVA_HANDLE* out);
+
+ORVA_EXPORT(uint32_t) ORVA_Factory_GetModuleCount(ORVA_FACTORY* factory, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Factory_GetModuleByIndex(ORVA_FACTORY* factory, uint32_t index, ORVA_MODULE_RECORD** out);
+ORVA_EXPORT(uint32_t) ORVA_Factory_GetModuleByGUID(ORVA_FACTORY* factory, const ORVA_GUID* guid, ORVA_MODULE_RECORD** out);
+ORVA_EXPORT(uint32_t) ORVA_Factory_Active(ORVA_FACTORY* factory, const ORVA_GUID* guid, uint32_t index, ORVA_MODULE_RECORD** out);
+ORVA_EXPORT(uint32_t) ORVA_Factory_ActiveList(ORVA_FACTORY* factory, const ORVA_GUID* guids, uint32_t count, uint32_t* activated);
+ORVA_EXPORT(uint32_t) ORVA_Factory_GetActiveList(ORVA_FACTORY* factory, ORVA_GUID* guids, uint32_t capacity, uint32_t* written);
+ORVA_EXPORT(uint32_t) ORVA_Factory_IsActive(ORVA_FACTORY* factory, const ORVA_GUID* guid, uint32_t index, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Factory_GetActiveModuleCount(ORVA_FACTORY* factory, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Factory_GetActiveModuleByIndex(ORVA_FACTORY* factory, uint32_t index, ORVA_MODULE_RECORD** out);
+ORVA_EXPORT(uint32_t) ORVA_Factory_GetActiveModuleByGUID(ORVA_FACTORY* factory, const ORVA_GUID* guid, ORVA_MODULE_RECORD** out);
+
+/* Accessors over a module object's header (ORVA_Object_) and over a module
+ * main (ORVA_PlusObject_). Name, describe and copyright are cut to
+ * bytes / 2 wide characters, the terminator written only where it fits. */
+ORVA_EXPORT(uint32_t) ORVA_Object_GetModuleInfo(ORVA_HANDLE object, ORVA_MODULE_DESCRIPTOR* out);
+ORVA_EXPORT(uint32_t) ORVA_Object_GetModuleGUID(ORVA_HANDLE object, ORVA_GUID* out);
+ORVA_EXPORT(uint32_t) ORVA_Object_GetModuleName(ORVA_HANDLE object, ORVA_WCHAR* buffer, uint32_t bytes);
+ORVA_EXPORT(uint32_t) ORVA_Object_GetModuleDescribe(ORVA_HANDLE object, ORVA_WCHAR* buffer, uint32_t bytes);
+ORVA_EXPORT(uint32_t) ORVA_Object_GetModuleCopyright(ORVA_HANDLE object, ORVA_WCHAR* buffer, uint32_t bytes);
+ORVA_EXPORT(uint32_t) ORVA_Object_GetModuleType(ORVA_HANDLE object, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Object_GetModuleVersion(ORVA_HANDLE object, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Object_GetModuleUserData(ORVA_HANDLE object, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Object_HasWindow(ORVA_HANDLE object, uint32_t windowId, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Object_ShowWindow(ORVA_HANDLE object, uintptr_t a, uintptr_t b, uintptr_t c);
+
+ORVA_EXPORT(uint32_t) ORVA_PlusObject_GetModuleInfo(ORVA_MODULE_MAIN* main, ORVA_MODULE_DESCRIPTOR* out);
+ORVA_EXPORT(uint32_t) ORVA_PlusObject_GetModuleGUID(ORVA_MODULE_MAIN* main, ORVA_GUID* out);
+ORVA_EXPORT(uint32_t) ORVA_PlusObject_GetModuleName(ORVA_MODULE_MAIN* main, ORVA_WCHAR* buffer, uint32_t bytes);
+ORVA_EXPORT(uint32_t) ORVA_PlusObject_GetModuleDescribe(ORVA_MODULE_MAIN* main, ORVA_WCHAR* buffer, uint32_t bytes);
+ORVA_EXPORT(uint32_t) ORVA_PlusObject_GetModuleCopyright(ORVA_MODULE_MAIN* main, ORVA_WCHAR* buffer, uint32_t bytes);
+ORVA_EXPORT(uint32_t) ORVA_PlusObject_GetModuleType(ORVA_MODULE_MAIN* main, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_PlusObject_GetModuleVersion(ORVA_MODULE_MAIN* main, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_PlusObject_GetModuleUserData(ORVA_MODULE_MAIN* main, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_PlusObject_HasWindow(ORVA_MODULE_MAIN* main, uint32_t windowId, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_PlusObject_ShowWindow(ORVA_MODULE_MAIN* main, uintptr_t a, uintptr_t b, uintptr_t c);
+
+/* ---- object lists ------------------------------------------------------------------ */
+
+ORVA_EXPORT(uint32_t) ORVA_ObjectList_Create(ORVA_INSTANCE* instance, uint32_t moduleType, ORVA_OBJECTLIST** out);
+ORVA_EXPORT(uint32_t) ORVA_ObjectList_Build(ORVA_INSTANCE* instance, ORVA_FACTORY* factory, uint32_t activeOnly, ORVA_OBJECTLIST** out);
+ORVA_EXPORT(uint32_t) ORVA_ObjectList_Lock(ORVA_OBJECTLIST* list);
+ORVA_EXPORT(uint32_t) ORVA_ObjectList_Unlock(ORVA_OBJECTLIST* list);
+ORVA_EXPORT(uint32_t) ORVA_ObjectList_Add(ORVA_OBJECTLIST* list, ORVA_MODULE_RECORD* record);
+ORVA_EXPORT(uint32_t) ORVA_ObjectList_Del(ORVA_OBJECTLIST* list, const ORVA_GUID* guid);
+ORVA_EXPORT(uint32_t) ORVA_ObjectList_AddObject(ORVA_OBJECTLIST* list, ORVA_HANDLE object);
+ORVA_EXPORT(uint32_t) ORVA_ObjectList_DeleteObject(ORVA_OBJECTLIST* list, ORVA_HANDLE object);
+ORVA_EXPORT(uint32_t) ORVA_ObjectList_RemoveObject(ORVA_OBJECTLIST* list, ORVA_HANDLE object);
+ORVA_EXPORT(uint32_t) ORVA_ObjectList_Clear(ORVA_OBJECTLIST* list);
+ORVA_EXPORT(uint32_t) ORVA_ObjectList_Lookup(ORVA_OBJECTLIST* list, const ORVA_GUID* guid, ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_ObjectList_Get(ORVA_OBJECTLIST* list, uint32_t index, ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_ObjectList_Count(ORVA_OBJECTLIST* list);
+
+/* ---- plug-in loading ----------------------------------------------------------------- */
+
+ORVA_EXPORT(uint32_t) ORVA_Ins_LoadPlugin(ORVA_INSTANCE* instance, const ORVA_WCHAR* path, ORVA_PLUGIN** out);
+ORVA_EXPORT(uint32_t) ORVA_Ins_UnloadPlugin(ORVA_INSTANCE* instance, ORVA_PLUGIN* plugin);
+ORVA_EXPORT(uint32_t) ORVA_Ins_RegisterPluginModule(ORVA_INSTANCE* instance, ORVA_PLUGIN* plugin, uint32_t* registered);
+ORVA_EXPORT(uint32_t) ORVA_Ins_UnregisterPluginModule(ORVA_INSTANCE* instance, ORVA_PLUGIN* plugin, uint32_t* unregistered);
+ORVA_EXPORT(uint32_t) ORVA_Ins_LoadPluginFromDir(ORVA_INSTANCE* instance, const ORVA_WCHAR* directory, uint32_t* files);
+ORVA_EXPORT(uint32_t) ORVA_Ins_GetPlusCount(ORVA_INSTANCE* instance, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Ins_GetPlusByIndex(ORVA_INSTANCE* instance, uint32_t index, ORVA_PLUGIN** out);
+ORVA_EXPORT(uint32_t) ORVA_Plus_GetPlusMain(ORVA_PLUGIN* plugin, uint32_t index, ORVA_MODULE_MAIN** out);
+ORVA_EXPORT(uint32_t) ORVA_Plus_GetPlusGuid(ORVA_PLUGIN* plugin, uint32_t index, ORVA_GUID* out);
+ORVA_EXPORT(uint32_t) ORVA_Plus_GetPlusInfo(ORVA_PLUGIN* plugin, uint32_t index, ORVA_MODULE_DESCRIPTOR* out);
+
+/* Walks a directory: every file of a folder before its subfolders, the
+ * subfolders last-found first; paths reach the callback in lower case. */
+ORVA_EXPORT(uint32_t) ORVA_LoopFile(ORVA_INSTANCE* instance, const ORVA_WCHAR* directory, uint32_t recurse, void* user, ORVA_LOOPFILEPROC callback, uint32_t* count);
 
 /* ---- byte buffers ------------------------------------------------------------------------ */
 

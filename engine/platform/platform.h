@@ -55,4 +55,21 @@ bool file_size(FileHandle file, uint64_t* size);
 // Ends the file at length; the file pointer is left at the new end.
 bool file_truncate(FileHandle file, uint64_t length);
 
+// Dynamic libraries, loaded by a UTF-16 path. 0 when the library cannot be
+// loaded or lacks the symbol.
+void* library_load(const ORVA_WCHAR* path);
+void* library_symbol(void* library, const char* name);
+void library_release(void* library);
+
+// Lists one directory (no pattern: every entry), calling visit for each
+// entry with its bare name. Returns false when the directory cannot be
+// listed. visit returns false to end the listing early.
+using DirectoryVisitor = bool (*)(void* context, const ORVA_WCHAR* name, bool is_directory);
+bool list_directory(const ORVA_WCHAR* directory, DirectoryVisitor visit, void* context);
+
+// Folds a path in place to the case the walk hands out: lower case where
+// the file system ignores case (Windows); unchanged where case tells two
+// files apart (POSIX), since a folded path would name another file there.
+void fold_path_case(ORVA_WCHAR* path);
+
 }  // namespace orva::platform

@@ -125,7 +125,7 @@ TEST_F(InstanceTest, ServiceSlotsHoldTheExports) {
     EXPECT_EQ(ins->GetVersionStringA, &ORVA_GetVersionStringA);
     // Parts not built yet leave their slots empty.
     EXPECT_EQ(ins->Sound_Create, nullptr);
-    EXPECT_EQ(ins->ObjectList_Count, nullptr);
+    EXPECT_EQ(ins->Tag_CreateAPE, nullptr);
 }
 
 TEST_F(InstanceTest, PluginReachesServicesThroughTheTable) {
