@@ -9,8 +9,8 @@
 namespace orva::platform {
 
 bool list_directory(const ORVA_WCHAR* directory, DirectoryVisitor visit, void* context) {
-    std::string folder = native_path(directory);
-    if (folder.empty()) return false;
+    std::string folder;
+    if (!native_path(directory, &folder)) return false;
     DIR* listing = opendir(folder.c_str());
     if (!listing) return false;
     if (folder.back() != '/') folder += '/';

@@ -1,5 +1,4 @@
-// Files over POSIX descriptors with 64-bit offsets. UTF-16 paths become
-// UTF-8, and `\` is taken as a folder separator like `/`.
+// Files over POSIX descriptors with 64-bit offsets.
 #ifndef _FILE_OFFSET_BITS
 #define _FILE_OFFSET_BITS 64
 #endif
@@ -12,45 +11,11 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/native_path.h"
 
 namespace orva::platform {
 
 namespace {
-
-void append_utf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-// False for a path that is not well-formed UTF-16 (a lone surrogate).
-bool to_native_path(const ORVA_WCHAR* path, std::string* out) {
-    for (const ORVA_WCHAR* p = path; *p; ++p) {
-        uint32_t c = uint16_t(*p);
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            const uint32_t low = uint16_t(p[1]);
-            if (low < 0xDC00 || low > 0xDFFF) return false;
-            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-            ++p;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return false;
-        }
-        append_utf8(*out, c == u'\\' ? u'/' : c);
-    }
-    return !out->empty();
-}
 
 int descriptor(FileHandle file) { return int(file); }
 
@@ -58,7 +23,7 @@ int descriptor(FileHandle file) { return int(file); }
 
 FileHandle file_open(const ORVA_WCHAR* path, FileMode mode) {
     std::string native;
-    if (!path || !to_native_path(path, &native)) return 0;
+    if (!native_path(path, &native)) return 0;
     int flags = O_CLOEXEC;
     switch (mode) {
     case FileMode::kRead: flags |= O_RDONLY; break;

@@ -6,8 +6,8 @@
 namespace orva::platform {
 
 void* library_load(const ORVA_WCHAR* path) {
-    const std::string native = native_path(path);
-    if (native.empty()) return nullptr;
+    std::string native;
+    if (!native_path(path, &native)) return nullptr;
     return dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 

@@ -36,24 +36,22 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
-std::string native_path(const ORVA_WCHAR* path) {
-    std::string out;
-    if (!path) return out;
-    for (size_t i = 0; path[i]; ++i) {
-        char32_t c = path[i];
-        if (c == u'\\') {
-            out += '/';
-            continue;
+bool native_path(const ORVA_WCHAR* path, std::string* out) {
+    out->clear();
+    if (!path) return false;
+    for (const ORVA_WCHAR* p = path; *p; ++p) {
+        char32_t c = uint16_t(*p);
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            const char32_t low = uint16_t(p[1]);
+            if (low < 0xDC00 || low > 0xDFFF) return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            ++p;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
         }
-        if (c >= 0xD800 && c <= 0xDBFF && path[i + 1] >= 0xDC00 && path[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (path[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacement;
-        }
-        append_utf8(out, c);
+        append_utf8(*out, c == u'\\' ? u'/' : c);
     }
-    return out;
+    return !out->empty();
 }
 
 std::u16string utf16_from_native(const char* name) {
