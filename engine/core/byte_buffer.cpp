@@ -282,13 +282,18 @@ ORVA_EXPORT(uint32_t) ORVA_Buffer_GetSize(ORVA_BUFFER* buffer, uint32_t* out) {
     return 1;
 }
 
+// Bytes of data held; the real size and the used size are the same count.
+static uint32_t bytes_held(const ORVA_BUFFER* buffer) {
+    if (is_linear(buffer)) return buffer->write_pos;
+    if (is_ring(buffer)) return buffer->used;
+    if (buffer->type == kGrowing) return buffer->capacity;
+    return 0;
+}
+
 ORVA_EXPORT(uint32_t) ORVA_Buffer_GetRealSize(ORVA_BUFFER* buffer, uint32_t* out) {
     if (!valid(buffer)) return 0;
     if (!out) return orva::fail(ORVA_ERROR_INVALID_ARGUMENT);
-    if (is_linear(buffer)) *out = buffer->write_pos;
-    else if (is_ring(buffer)) *out = buffer->used;
-    else if (buffer->type == kGrowing) *out = buffer->capacity;
-    else *out = 0;
+    *out = bytes_held(buffer);
     return 1;
 }
 
@@ -306,10 +311,7 @@ ORVA_EXPORT(uint32_t) ORVA_Buffer_GetFreeSize(ORVA_BUFFER* buffer, uint32_t* out
 ORVA_EXPORT(uint32_t) ORVA_Buffer_GetUsedSize(ORVA_BUFFER* buffer, uint32_t* out) {
     if (!valid(buffer)) return 0;
     if (!out) return orva::fail(ORVA_ERROR_INVALID_ARGUMENT);
-    if (is_linear(buffer)) *out = buffer->write_pos;
-    else if (is_ring(buffer)) *out = buffer->used;
-    else if (buffer->type == kGrowing) *out = buffer->capacity;
-    else *out = 0;
+    *out = bytes_held(buffer);
     return 1;
 }
 
