@@ -1,0 +1,243 @@
+// The WinMME-compatible ALSA layer against ALSA's file sink: what is written
+// through the wave functions must arrive in the captured raw file byte for
+// byte. ALSA reads $HOME/.asoundrc once, at its first use, so the fixture
+// points HOME at a folder of its own before anything touches ALSA.
+#include "mme.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using wavegate::MmeApi;
+using wavegate::platform_mme;
+
+namespace {
+
+// Set (by the test registration) for the run with a default PCM that does not exist.
+bool no_device_run() { return getenv("WAVEGATE_ALSA_NO_DEVICE") != nullptr; }
+
+fs::path& home() {
+    static fs::path path;
+    return path;
+}
+
+// Once per process, before the first ALSA call.
+void prepare_home() {
+    if (!home().empty()) return;
+    std::string pattern = (fs::temp_directory_path() / "wavegate-alsa-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    home() = pattern;
+    fs::create_directories(home() / "capture");
+    std::ofstream rc(home() / ".asoundrc");
+    if (no_device_run()) {
+        rc << "pcm.!default { type hw card 31 }\n";
+    } else {
+        rc << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n"
+           << "  file \"" << (home() / "capture").string() << "/capture-%r-%c-%f.raw\"\n"
+           << "  format \"raw\"\n  truncate false\n}\n";
+    }
+    rc.close();
+    setenv("HOME", home().c_str(), 1);
+}
+
+// Everything captured so far, the files in the order ALSA made them.
+std::vector<char> captured() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(home() / "capture")) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<char> bytes;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return bytes;
+}
+
+// Removes the folder when the run ends.
+class HomeCleanup : public ::testing::Environment {
+public:
+    void TearDown() override {
+        std::error_code ignored;
+        if (!home().empty()) fs::remove_all(home(), ignored);
+    }
+};
+::testing::Environment* const cleanup = ::testing::AddGlobalTestEnvironment(new HomeCleanup);
+
+void clear_capture() {
+    for (const auto& entry : fs::directory_iterator(home() / "capture")) fs::remove(entry.path());
+}
+
+const GUID kSubtypeFloat = {0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
+WAVEFORMATEXTENSIBLE float_stereo_44100() {
+    WAVEFORMATEXTENSIBLE f = {};
+    f.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
+    f.Format.nChannels = 2;
+    f.Format.nSamplesPerSec = 44100;
+    f.Format.nBlockAlign = 8;
+    f.Format.nAvgBytesPerSec = 44100 * 8;
+    f.Format.wBitsPerSample = 32;
+    f.Format.cbSize = 22;
+    f.Samples.wValidBitsPerSample = 32;
+    f.dwChannelMask = 3;
+    f.SubFormat = kSubtypeFloat;
+    return f;
+}
+
+WAVEFORMATEX pcm16_stereo_44100() {
+    WAVEFORMATEX f = {};
+    f.wFormatTag = WAVE_FORMAT_PCM;
+    f.nChannels = 2;
+    f.nSamplesPerSec = 44100;
+    f.nBlockAlign = 4;
+    f.nAvgBytesPerSec = 44100 * 4;
+    f.wBitsPerSample = 16;
+    return f;
+}
+
+// A signal whose every sample differs from its neighbours, so a lost,
+// doubled or shifted frame shows.
+std::vector<char> known_signal(size_t bytes) {
+    std::vector<char> signal(bytes);
+    uint32_t state = 0x12345678u;
+    for (auto& byte : signal) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    return signal;
+}
+
+class AlsaLayer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { prepare_home(); }
+    void SetUp() override {
+        if (no_device_run()) GTEST_SKIP() << "run with a missing default device";
+        clear_capture();
+        event = mme.createEvent();
+        ASSERT_NE(event, nullptr);
+    }
+    void TearDown() override {
+        if (event) mme.closeEvent(event);
+    }
+
+    // Plays the bytes in four equal buffers, waits until all are done and
+    // closes the device; returns what the sink captured.
+    std::vector<char> play(const WAVEFORMATEX* format, const std::vector<char>& signal) {
+        HWAVEOUT out = nullptr;
+        EXPECT_EQ(mme.waveOutOpen(&out, WAVE_MAPPER, format, DWORD_PTR(event), 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
+        if (!out) return {};
+        WAVEHDR headers[4] = {};
+        size_t quarter = signal.size() / 4;
+        for (int i = 0; i < 4; ++i) {
+            headers[i].lpData = const_cast<char*>(signal.data()) + i * quarter;
+            headers[i].dwBufferLength = DWORD(quarter);
+            EXPECT_EQ(mme.waveOutPrepareHeader(out, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+            EXPECT_EQ(mme.waveOutWrite(out, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        }
+        for (const WAVEHDR& header : headers) {
+            // Each completion signals the event; a generous bound only keeps a
+            // broken layer from hanging the suite.
+            while (!(header.dwFlags & WHDR_DONE)) {
+                if (mme.waitEvent(event, 20000) == WAIT_TIMEOUT) {
+                    ADD_FAILURE() << "a buffer never completed";
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(mme.waveOutReset(out), MMSYSERR_NOERROR);
+        for (WAVEHDR& header : headers) EXPECT_EQ(mme.waveOutUnprepareHeader(out, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        EXPECT_EQ(mme.waveOutClose(out), MMSYSERR_NOERROR);
+        return captured();
+    }
+
+    const MmeApi& mme = platform_mme();
+    HANDLE event = nullptr;
+};
+
+TEST_F(AlsaLayer, ListsTheDefaultDeviceAndItsCapabilities) {
+    EXPECT_EQ(mme.waveOutGetNumDevs(), 1u);
+    WAVEOUTCAPSW caps = {};
+    ASSERT_EQ(mme.waveOutGetDevCapsW(WAVE_MAPPER, &caps, sizeof caps), MMSYSERR_NOERROR);
+    EXPECT_EQ(std::u16string(caps.szPname), u"ALSA default");
+    EXPECT_EQ(caps.wChannels, 2);
+    EXPECT_TRUE(caps.dwFormats & WAVE_FORMAT_96M08);
+    EXPECT_EQ(mme.waveOutGetDevCapsW(0, &caps, sizeof caps), MMSYSERR_NOERROR);
+    EXPECT_EQ(mme.waveOutGetDevCapsW(1, &caps, sizeof caps), MMSYSERR_BADDEVICEID);
+}
+
+TEST_F(AlsaLayer, FloatSignalArrivesSampleExactly) {
+    WAVEFORMATEXTENSIBLE format = float_stereo_44100();
+    std::vector<char> signal = known_signal(44100 * 8);   // one second
+    EXPECT_EQ(play(&format.Format, signal), signal);
+}
+
+TEST_F(AlsaLayer, Pcm16SignalArrivesSampleExactly) {
+    WAVEFORMATEX format = pcm16_stereo_44100();
+    std::vector<char> signal = known_signal(44100 * 4);
+    EXPECT_EQ(play(&format, signal), signal);
+}
+
+TEST_F(AlsaLayer, ResetReturnsEveryQueuedBufferDone) {
+    WAVEFORMATEX format = pcm16_stereo_44100();
+    HWAVEOUT out = nullptr;
+    ASSERT_EQ(mme.waveOutOpen(&out, 0, &format, DWORD_PTR(event), 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
+    std::vector<char> data(4 * 44100);
+    WAVEHDR headers[4] = {};
+    for (WAVEHDR& header : headers) {
+        header.lpData = data.data();
+        header.dwBufferLength = DWORD(data.size());
+        ASSERT_EQ(mme.waveOutPrepareHeader(out, &header, sizeof header), MMSYSERR_NOERROR);
+        ASSERT_EQ(mme.waveOutWrite(out, &header, sizeof header), MMSYSERR_NOERROR);
+    }
+    EXPECT_EQ(mme.waveOutReset(out), MMSYSERR_NOERROR);
+    for (WAVEHDR& header : headers) {
+        EXPECT_EQ(header.dwFlags & (WHDR_DONE | WHDR_INQUEUE), WHDR_DONE);
+        EXPECT_EQ(mme.waveOutUnprepareHeader(out, &header, sizeof header), MMSYSERR_NOERROR);
+    }
+    EXPECT_EQ(mme.waveOutClose(out), MMSYSERR_NOERROR);
+}
+
+TEST_F(AlsaLayer, RefusesWhatWinmmRefuses) {
+    HWAVEOUT out = nullptr;
+    WAVEFORMATEX format = pcm16_stereo_44100();
+    EXPECT_EQ(mme.waveOutOpen(&out, 1, &format, 0, 0, CALLBACK_NULL), MMSYSERR_BADDEVICEID);
+    EXPECT_EQ(mme.waveOutOpen(&out, 0, nullptr, 0, 0, CALLBACK_NULL), MMSYSERR_INVALPARAM);
+    WAVEFORMATEX odd = format;
+    odd.nBlockAlign = 3;
+    EXPECT_EQ(mme.waveOutOpen(&out, 0, &odd, 0, 0, CALLBACK_NULL), WAVERR_BADFORMAT);
+    odd = format;
+    odd.wFormatTag = 0x55;   // MPEG layer 3
+    EXPECT_EQ(mme.waveOutOpen(&out, 0, &odd, 0, 0, CALLBACK_NULL), WAVERR_BADFORMAT);
+    EXPECT_EQ(out, nullptr);
+
+    ASSERT_EQ(mme.waveOutOpen(&out, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    char data[16] = {};
+    WAVEHDR header = {};
+    header.lpData = data;
+    header.dwBufferLength = sizeof data;
+    EXPECT_EQ(mme.waveOutWrite(out, &header, sizeof header), WAVERR_UNPREPARED);
+    EXPECT_EQ(mme.waveOutClose(out), MMSYSERR_NOERROR);
+    EXPECT_TRUE(captured().empty());
+}
+
+TEST(AlsaLayerWithoutDevice, ListsNothing) {
+    prepare_home();
+    if (!no_device_run()) GTEST_SKIP() << "run with the file sink";
+    const MmeApi& mme = platform_mme();
+    EXPECT_EQ(mme.waveOutGetNumDevs(), 0u);
+    EXPECT_EQ(mme.waveInGetNumDevs(), 0u);
+    WAVEOUTCAPSW caps = {};
+    EXPECT_EQ(mme.waveOutGetDevCapsW(WAVE_MAPPER, &caps, sizeof caps), MMSYSERR_BADDEVICEID);
+}
+
+}  // namespace
