@@ -356,6 +356,138 @@ typedef struct ORVA_OBJECTLIST ORVA_OBJECTLIST;
 /* Directory walk callback: nonzero to go on, 0 to stop. */
 typedef uint32_t (ORVA_CALLBACK* ORVA_LOOPFILEPROC)(void* user, const ORVA_WCHAR* path);
 
+/* ---- decoder, encoder, device and DSP objects ------------------------------- */
+
+/* What a decoder or encoder says about one file type it handles: 120 bytes
+ * that the engine copies whole and never interprets. */
+typedef struct ORVA_FILE_DESCRIPTION {
+    uint32_t Words[30];
+} ORVA_FILE_DESCRIPTION;
+
+/* Where a decoder or encoder stands: 32 bytes. */
+typedef struct ORVA_POSITION {
+    ORVA_TIME Current;
+    ORVA_TIME Duration;
+} ORVA_POSITION;
+
+#define ORVA_DEVICE_NAME_CHARS   128
+#define ORVA_DEVICE_DEFAULT_ID   0xFFFFFFFFu  /* the system's default device */
+#define ORVA_DIRECTION_CAPTURE   0u
+#define ORVA_DIRECTION_PLAYBACK  1u
+
+/* Device capability word: the sample formats a device takes and its
+ * channel limit. */
+#define ORVA_DEVICE_CAPS_SIGNED_BITS(c)    ((c) & 0x3Fu)          /* widest signed integer samples, 0 none */
+#define ORVA_DEVICE_CAPS_UNSIGNED_BITS(c)  (((c) >> 6) & 0x3Fu)   /* widest unsigned integer samples, 0 none */
+#define ORVA_DEVICE_CAPS_F32               0x00001000u
+#define ORVA_DEVICE_CAPS_F64               0x00002000u
+#define ORVA_DEVICE_CAPS_P24LE             0x00004000u  /* packed, low byte first; each high-byte-first */
+#define ORVA_DEVICE_CAPS_P24BE             0x00008000u  /* variant is the next bit up */
+#define ORVA_DEVICE_CAPS_P40LE             0x00010000u
+#define ORVA_DEVICE_CAPS_P40BE             0x00020000u
+#define ORVA_DEVICE_CAPS_P48LE             0x00040000u
+#define ORVA_DEVICE_CAPS_P48BE             0x00080000u
+#define ORVA_DEVICE_CAPS_P56LE             0x00100000u
+#define ORVA_DEVICE_CAPS_P56BE             0x00200000u
+#define ORVA_DEVICE_CAPS_CHANNELS(c)       (((c) >> 24) & 0xFFu)  /* largest channel count */
+
+/* One device of a device module: 280 bytes, owned by the module. */
+typedef struct ORVA_DEVICE_DESCRIPTION {
+    uint32_t Id;                                 /* passed back in the device setting */
+    ORVA_WCHAR Name[ORVA_DEVICE_NAME_CHARS];     /* NUL-terminated */
+    uint16_t Direction;                          /* ORVA_DIRECTION_... */
+    uint16_t Padding;
+    uint32_t Capabilities;                       /* ORVA_DEVICE_CAPS_... */
+    uint32_t MaxRate;                            /* kHz; only the low 16 bits count */
+    float BufferLengths[2];                      /* seconds offered to hosts; the engine ignores them */
+} ORVA_DEVICE_DESCRIPTION;
+
+/* How to open a device: 36 bytes. */
+typedef struct ORVA_DEVICE_SETTING {
+    ORVA_CINFO CInfo;
+    uint32_t DeviceId;                           /* Id of a device description */
+    float BufferLength;                          /* seconds of audio the device queues in total */
+    uint8_t Direction;                           /* ORVA_DIRECTION_... */
+    uint8_t Padding[3];
+    uint32_t Reserved;
+    uint32_t UserWords[2];                       /* kept by the device; a nonzero second one makes Process refuse */
+} ORVA_DEVICE_SETTING;
+
+/* The device module that ORVA_Ins_SelectPlatformDevice looks for:
+ * {4F05DA90-5059-11E0-150A-0000150B0080}. */
+#define ORVA_PLATFORM_DEVICE_GUID_INIT \
+    { 0x4F05DA90u, 0x5059u, 0x11E0u, { 0x15, 0x0A, 0x00, 0x00, 0x15, 0x0B, 0x00, 0x80 } }
+
+/* Decode, Encode and Process report failure with this count. */
+#define ORVA_FRAMES_FAILED 0xFFFFFFFFu
+
+/* Every operation takes the object first. A module fills every word of its
+ * object's kind. */
+typedef struct ORVA_DECODER_OBJECT {
+    ORVA_MODULE_OBJECT_HEADER Header;                                                           /* 0..6 */
+    uint32_t (ORVA_CALLBACK* GetFileDescribeNums)(ORVA_HANDLE decoder);                        /* 7 */
+    const ORVA_FILE_DESCRIPTION* (ORVA_CALLBACK* GetFileDescribe)(ORVA_HANDLE decoder, uint32_t index); /* 8 */
+    uint32_t (ORVA_CALLBACK* GetFlags)(ORVA_HANDLE decoder);                                   /* 9 */
+    uint32_t (ORVA_CALLBACK* IsSupport)(ORVA_HANDLE decoder, const ORVA_FILEPARAM* file);      /* 10 */
+    uint32_t (ORVA_CALLBACK* Seek)(ORVA_HANDLE decoder, const ORVA_TIME* time);                /* 11 */
+    /* appends one sound description per song; what: 2, or 3 to read tags too */
+    uint32_t (ORVA_CALLBACK* DecodeInfo)(ORVA_HANDLE decoder, const ORVA_FILEPARAM* file, uint32_t what, ORVA_ARRAY* sounds); /* 12 */
+    uint32_t (ORVA_CALLBACK* Startup)(ORVA_HANDLE decoder, const ORVA_FILEPARAM* file, ORVA_HANDLE sound); /* 13 */
+    /* frames written, or ORVA_FRAMES_FAILED */
+    uint32_t (ORVA_CALLBACK* Decode)(ORVA_HANDLE decoder, void* buffer, uint32_t frames);      /* 14 */
+    uint32_t (ORVA_CALLBACK* Terminate)(ORVA_HANDLE decoder, uint32_t immediate);              /* 15 */
+    uint32_t (ORVA_CALLBACK* IsEof)(ORVA_HANDLE decoder);                                      /* 16 */
+    const ORVA_POSITION* (ORVA_CALLBACK* GetCurPos)(ORVA_HANDLE decoder);                      /* 17 */
+    uint32_t (ORVA_CALLBACK* IsOpen)(ORVA_HANDLE decoder);                                     /* 18 */
+    const ORVA_CINFO* (ORVA_CALLBACK* GetChannelInfo)(ORVA_HANDLE decoder);                    /* 19 */
+    uint32_t (ORVA_CALLBACK* GetParam)(ORVA_HANDLE decoder, uintptr_t a, uintptr_t b);         /* 20 */
+    uint32_t (ORVA_CALLBACK* SetParam)(ORVA_HANDLE decoder, uintptr_t a, uintptr_t b);         /* 21 */
+} ORVA_DECODER_OBJECT;
+
+typedef struct ORVA_ENCODER_OBJECT {
+    ORVA_MODULE_OBJECT_HEADER Header;                                                           /* 0..6 */
+    uint32_t (ORVA_CALLBACK* GetFileDescribeNums)(ORVA_HANDLE encoder);                        /* 7 */
+    const ORVA_FILE_DESCRIPTION* (ORVA_CALLBACK* GetFileDescribe)(ORVA_HANDLE encoder, uint32_t index); /* 8 */
+    ORVA_HANDLE (ORVA_CALLBACK* CreateTag)(ORVA_HANDLE encoder);                               /* 9 */
+    uint32_t (ORVA_CALLBACK* Startup)(ORVA_HANDLE encoder, const ORVA_FILEPARAM* target, uintptr_t value); /* 10 */
+    /* frames taken, or ORVA_FRAMES_FAILED */
+    uint32_t (ORVA_CALLBACK* Encode)(ORVA_HANDLE encoder, const void* buffer, uint32_t frames); /* 11 */
+    uint32_t (ORVA_CALLBACK* Terminate)(ORVA_HANDLE encoder);                                  /* 12 */
+    uint32_t (ORVA_CALLBACK* SetParam)(ORVA_HANDLE encoder, uintptr_t a, uintptr_t b);         /* 13 */
+    uint32_t (ORVA_CALLBACK* GetParam)(ORVA_HANDLE encoder, uintptr_t a, uintptr_t b);         /* 14 */
+    const ORVA_CINFO* (ORVA_CALLBACK* GetChannelInfo)(ORVA_HANDLE encoder);                    /* 15 */
+    const ORVA_POSITION* (ORVA_CALLBACK* GetCurPos)(ORVA_HANDLE encoder);                      /* 16 */
+    uint32_t (ORVA_CALLBACK* IsOpen)(ORVA_HANDLE encoder);                                     /* 17 */
+    uint32_t (ORVA_CALLBACK* IsEof)(ORVA_HANDLE encoder);                                      /* 18 */
+    uint32_t (ORVA_CALLBACK* GetFlags)(ORVA_HANDLE encoder);                                   /* 19 */
+    uint32_t (ORVA_CALLBACK* Seek)(ORVA_HANDLE encoder, uintptr_t value);                      /* 20 */
+} ORVA_ENCODER_OBJECT;
+
+typedef struct ORVA_DEVICE_OBJECT {
+    ORVA_MODULE_OBJECT_HEADER Header;                                                           /* 0..6 */
+    uint32_t (ORVA_CALLBACK* GetDeviceNums)(ORVA_HANDLE device);                               /* 7 */
+    const ORVA_DEVICE_DESCRIPTION* (ORVA_CALLBACK* GetDevice)(ORVA_HANDLE device, uint32_t index); /* 8: 0 for a bad index */
+    uint32_t (ORVA_CALLBACK* IsOpen)(ORVA_HANDLE device);                                      /* 9 */
+    uint32_t (ORVA_CALLBACK* Startup)(ORVA_HANDLE device, const ORVA_DEVICE_SETTING* setting); /* 10 */
+    /* 1 stops at once, 0 lets queued audio finish */
+    uint32_t (ORVA_CALLBACK* Terminate)(ORVA_HANDLE device, uint32_t immediate);               /* 11 */
+    const ORVA_CINFO* (ORVA_CALLBACK* GetChannelInfo)(ORVA_HANDLE device);                     /* 12 */
+    const ORVA_TIME* (ORVA_CALLBACK* GetCurTime)(ORVA_HANDLE device);                          /* 13 */
+    /* frames moved; 0 once stopping; ORVA_FRAMES_FAILED when not started */
+    uint32_t (ORVA_CALLBACK* Process)(ORVA_HANDLE device, void* buffer, uint32_t frames);      /* 14 */
+} ORVA_DEVICE_OBJECT;
+
+/* Bit 27 of a DSP's kind word (ORVA_KIND_DSP_OFF) marks it inactive. */
+typedef struct ORVA_DSP_OBJECT {
+    ORVA_MODULE_OBJECT_HEADER Header;                                                           /* 0..6 */
+    /* the source's frame buffer and the mixer's DSP record */
+    uint32_t (ORVA_CALLBACK* Process)(ORVA_HANDLE dsp, ORVA_FRAMEBUFFER* frames, void* record); /* 7 */
+    uint32_t (ORVA_CALLBACK* SetParam)(ORVA_HANDLE dsp, uintptr_t a, uintptr_t b);             /* 8 */
+    uint32_t (ORVA_CALLBACK* GetParam)(ORVA_HANDLE dsp, uintptr_t a, uintptr_t b);             /* 9 */
+    uint32_t (ORVA_CALLBACK* Reset)(ORVA_HANDLE dsp);                                          /* 10 */
+    float Coefficient;                           /* 11: scales the gain handed to Process; never negative */
+} ORVA_DSP_OBJECT;
+
 /* ---- the engine instance ---------------------------------------------------- */
 
 /* One factory per module type (0 device, 1 DSP, 2 decoder, 3 encoder). */
@@ -457,8 +589,8 @@ struct ORVA_INSTANCE {
     uint32_t (ORVA_CALL* LinkList_Lock)(ORVA_LINKLIST* list);              /* 75 */
     uint32_t (ORVA_CALL* LinkList_Unlock)(ORVA_LINKLIST* list);            /* 76 */
 
-    ORVA_SERVICE Device_IsCInfoSupport;                                    /* 77 */
-    ORVA_SERVICE Device_ChooseNearCInfo;                                   /* 78 */
+    uint32_t (ORVA_CALL* Device_IsCInfoSupport)(const ORVA_DEVICE_DESCRIPTION* device, const ORVA_CINFO* cinfo); /* 77 */
+    uint32_t (ORVA_CALL* Device_ChooseNearCInfo)(const ORVA_DEVICE_DESCRIPTION* device, ORVA_CINFO* cinfo); /* 78 */
     uint32_t (ORVA_CALL* Sample_GetZero)(ORVA_SFMT sfmt, const void** zero); /* 79 */
     uint32_t (ORVA_CALL* Sample_Zero)(ORVA_SFMT sfmt, void* buffer, int32_t count); /* 80 */
     uint32_t (ORVA_CALL* Sample_IsValidSFmt)(ORVA_SFMT sfmt);              /* 81 */
@@ -796,6 +928,74 @@ ORVA_EXPORT(uint32_t) ORVA_Plus_GetPlusInfo(ORVA_PLUGIN* plugin, uint32_t index,
 /* Walks a directory: every file of a folder before its subfolders, the
  * subfolders last-found first; paths reach the callback in lower case. */
 ORVA_EXPORT(uint32_t) ORVA_LoopFile(ORVA_INSTANCE* instance, const ORVA_WCHAR* directory, uint32_t recurse, void* user, ORVA_LOOPFILEPROC callback, uint32_t* count);
+
+/* ---- platform device selection ------------------------------------------------------ */
+
+/* Creates an object of the platform device module, picks its device 0 for
+ * the direction and proposes a mixing format the device takes. */
+ORVA_EXPORT(uint32_t) ORVA_Ins_SelectPlatformDevice(ORVA_INSTANCE* instance, uint32_t direction, ORVA_HANDLE* out,
+                                                    ORVA_DEVICE_SETTING* setting);
+
+/* ---- decoder, encoder, device and DSP objects ---------------------------------------- */
+
+ORVA_EXPORT(uint32_t) ORVA_Decoder_GetFileDescribeNums(ORVA_HANDLE decoder, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Decoder_GetFileDescribe(ORVA_HANDLE decoder, uint32_t index, ORVA_FILE_DESCRIPTION* out);
+ORVA_EXPORT(uint32_t) ORVA_Decoder_GetFlags(ORVA_HANDLE decoder, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Decoder_IsSupport(ORVA_HANDLE decoder, const ORVA_FILEPARAM* file, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Decoder_Seek(ORVA_HANDLE decoder, const ORVA_TIME* time);
+ORVA_EXPORT(uint32_t) ORVA_Decoder_DecodeInfo(ORVA_HANDLE decoder, const ORVA_FILEPARAM* file, uint32_t what, ORVA_ARRAY* sounds);
+ORVA_EXPORT(uint32_t) ORVA_Decoder_Startup(ORVA_HANDLE decoder, const ORVA_FILEPARAM* file, ORVA_HANDLE sound);
+/* *out = the operation's count; 0 when that count is ORVA_FRAMES_FAILED. */
+ORVA_EXPORT(uint32_t) ORVA_Decoder_Decode(ORVA_HANDLE decoder, void* buffer, uint32_t frames, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Decoder_Terminate(ORVA_HANDLE decoder, uint32_t immediate);
+ORVA_EXPORT(uint32_t) ORVA_Decoder_IsEof(ORVA_HANDLE decoder, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Decoder_GetCurPos(ORVA_HANDLE decoder, ORVA_POSITION* out);
+ORVA_EXPORT(uint32_t) ORVA_Decoder_IsOpen(ORVA_HANDLE decoder, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Decoder_GetChannelInfo(ORVA_HANDLE decoder, ORVA_CINFO* out);
+ORVA_EXPORT(uint32_t) ORVA_Decoder_GetParam(ORVA_HANDLE decoder, uintptr_t a, uintptr_t b);
+ORVA_EXPORT(uint32_t) ORVA_Decoder_SetParam(ORVA_HANDLE decoder, uintptr_t a, uintptr_t b);
+
+ORVA_EXPORT(uint32_t) ORVA_Encoder_GetFileDescribeNums(ORVA_HANDLE encoder, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Encoder_GetFileDescribe(ORVA_HANDLE encoder, uint32_t index, ORVA_FILE_DESCRIPTION* out);
+ORVA_EXPORT(uint32_t) ORVA_Encoder_CreateTag(ORVA_HANDLE encoder, ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_Encoder_Startup(ORVA_HANDLE encoder, const ORVA_FILEPARAM* target, uintptr_t value);
+/* *out = the operation's count, ORVA_FRAMES_FAILED included; always 1 past the checks. */
+ORVA_EXPORT(uint32_t) ORVA_Encoder_Encode(ORVA_HANDLE encoder, const void* buffer, uint32_t frames, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Encoder_Terminate(ORVA_HANDLE encoder);
+ORVA_EXPORT(uint32_t) ORVA_Encoder_SetParam(ORVA_HANDLE encoder, uintptr_t a, uintptr_t b);
+ORVA_EXPORT(uint32_t) ORVA_Encoder_GetParam(ORVA_HANDLE encoder, uintptr_t a, uintptr_t b);
+ORVA_EXPORT(uint32_t) ORVA_Encoder_GetChannelInfo(ORVA_HANDLE encoder, ORVA_CINFO* out);
+ORVA_EXPORT(uint32_t) ORVA_Encoder_GetCurPos(ORVA_HANDLE encoder, ORVA_POSITION* out);
+ORVA_EXPORT(uint32_t) ORVA_Encoder_IsOpen(ORVA_HANDLE encoder, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Encoder_IsEof(ORVA_HANDLE encoder, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Encoder_GetFlags(ORVA_HANDLE encoder, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Encoder_Seek(ORVA_HANDLE encoder, uintptr_t value);
+
+ORVA_EXPORT(uint32_t) ORVA_Device_GetDeviceNums(ORVA_HANDLE device, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Device_GetDevice(ORVA_HANDLE device, uint32_t index, ORVA_DEVICE_DESCRIPTION* out);
+ORVA_EXPORT(uint32_t) ORVA_Device_IsOpen(ORVA_HANDLE device, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Device_Startup(ORVA_HANDLE device, const ORVA_DEVICE_SETTING* setting);
+ORVA_EXPORT(uint32_t) ORVA_Device_Terminate(ORVA_HANDLE device, uint32_t immediate);
+ORVA_EXPORT(uint32_t) ORVA_Device_GetChannelInfo(ORVA_HANDLE device, ORVA_CINFO* out);
+ORVA_EXPORT(uint32_t) ORVA_Device_GetCurTime(ORVA_HANDLE device, ORVA_TIME* out);
+/* *out = the operation's count; 0 when that count is ORVA_FRAMES_FAILED. */
+ORVA_EXPORT(uint32_t) ORVA_Device_Process(ORVA_HANDLE device, void* buffer, uint32_t frames, uint32_t* out);
+/* 1 when the device takes the channel info as it is. No last error. */
+ORVA_EXPORT(uint32_t) ORVA_Device_IsCInfoSupport(const ORVA_DEVICE_DESCRIPTION* device, const ORVA_CINFO* cinfo);
+/* Rewrites the channel info into the nearest one the device takes; 0 when
+ * the device takes none. No last error. */
+ORVA_EXPORT(uint32_t) ORVA_Device_ChooseNearCInfo(const ORVA_DEVICE_DESCRIPTION* device, ORVA_CINFO* cinfo);
+
+/* An inactive DSP is skipped by Process, which then succeeds. */
+ORVA_EXPORT(uint32_t) ORVA_DSP_Process(ORVA_HANDLE dsp, ORVA_FRAMEBUFFER* frames, void* record);
+ORVA_EXPORT(uint32_t) ORVA_DSP_SetParam(ORVA_HANDLE dsp, uintptr_t a, uintptr_t b);
+ORVA_EXPORT(uint32_t) ORVA_DSP_GetParam(ORVA_HANDLE dsp, uintptr_t a, uintptr_t b);
+ORVA_EXPORT(uint32_t) ORVA_DSP_Reset(ORVA_HANDLE dsp);
+ORVA_EXPORT(uint32_t) ORVA_DSP_Active(ORVA_HANDLE dsp, uint32_t on);
+ORVA_EXPORT(uint32_t) ORVA_DSP_IsActive(ORVA_HANDLE dsp, uint32_t* out);
+/* Values that are not greater than 0.0 (NaN too) store 0.0. */
+ORVA_EXPORT(uint32_t) ORVA_DSP_SetCoeff(ORVA_HANDLE dsp, float coefficient);
+ORVA_EXPORT(uint32_t) ORVA_DSP_GetCoeff(ORVA_HANDLE dsp, float* out);
 
 /* ---- byte buffers ------------------------------------------------------------------------ */
 

@@ -150,6 +150,8 @@ void fill_service_table(ORVA_INSTANCE* ins) {
     ins->LinkList_Lock = ORVA_LinkList_Lock;
     ins->LinkList_Unlock = ORVA_LinkList_Unlock;
 
+    ins->Device_IsCInfoSupport = ORVA_Device_IsCInfoSupport;
+    ins->Device_ChooseNearCInfo = ORVA_Device_ChooseNearCInfo;
     ins->Sample_GetZero = ORVA_Sample_GetZero;
     ins->Sample_Zero = ORVA_Sample_Zero;
     ins->Sample_IsValidSFmt = ORVA_Sample_IsValidSFmt;

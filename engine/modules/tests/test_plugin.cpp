@@ -2,6 +2,7 @@
 // exercise plug-in loading for real. It links against nothing of orva: the
 // engine instance handed to CreateObject is its only way into the engine.
 #include "modules/tests/test_module.h"
+#include "samples/tests/scripted_objects.h"
 
 #if defined(_WIN32)
 #  define PLUGIN_EXPORT extern "C" __declspec(dllexport)
@@ -74,6 +75,56 @@ PLUGIN_EXPORT ORVA_GETMAINPROC ORVA_CALL ORVA_GetPlusMains(int32_t index) { retu
 PLUGIN_EXPORT ORVA_GETMAINPROC ORVA_CALL ORVA_GetPlusMains(int32_t) { return every; }
 #elif TEST_PLUGIN_VARIANT == 7  // offers nothing
 PLUGIN_EXPORT ORVA_GETMAINPROC ORVA_CALL ORVA_GetPlusMains(int32_t) { return nullptr; }
+#elif TEST_PLUGIN_VARIANT == 8  // the platform device module, with devices of both directions
+namespace {
+
+ORVA_DEVICE_DESCRIPTION describe_device(uint32_t id, uint16_t direction, uint32_t caps) {
+    ORVA_DEVICE_DESCRIPTION d{};
+    d.Id = id;
+    d.Name[0] = 'T';
+    d.Direction = direction;
+    d.Capabilities = caps;
+    d.MaxRate = 48;
+    d.BufferLengths[0] = 0.05f;
+    d.BufferLengths[1] = 1.0f;
+    return d;
+}
+
+// Index 0 has no description; the default device (id 0xFFFFFFFF) is not
+// device 0; capture device 0 takes 7.1 float, playback device 0 only
+// 16-bit stereo.
+const ORVA_DEVICE_DESCRIPTION g_default_out = describe_device(ORVA_DEVICE_DEFAULT_ID, 1, 0x08001020);
+const ORVA_DEVICE_DESCRIPTION g_capture_0 = describe_device(0, 0, 0x08001020);
+const ORVA_DEVICE_DESCRIPTION g_playback_0 = describe_device(0, 1, 0x02000010);
+
+ORVA_HANDLE ORVA_CALLBACK create_platform_device(ORVA_MODULE_MAIN* main, ORVA_INSTANCE* instance) {
+    auto* device = static_cast<scripted::Device*>(instance->Calloc(1, sizeof(scripted::Device)));
+    if (!device) return nullptr;
+    *device = scripted::make_device(instance, scripted::free_object);
+    device->object.Header.GetModuleInfo = object_info;
+    device->object.Header.HasWindow = object_has_window;
+    device->object.Header.ShowWindow = object_show_window;
+    device->object.Header.Main = main;
+    device->script.answer[7] = 4;
+    device->list[1] = &g_default_out;
+    device->list[2] = &g_capture_0;
+    device->list[3] = &g_playback_0;
+    return device;
+}
+
+TestModule make_platform_device() {
+    TestModule module = make_module(ORVA_MODULE_DEVICE, 0, "Platform device", true);
+    module.descriptor.Guid = ORVA_GUID ORVA_PLATFORM_DEVICE_GUID_INIT;
+    module.main.CreateObject = create_platform_device;
+    return module;
+}
+
+TestModule g_platform_device = make_platform_device();
+ORVA_MODULE_MAIN* ORVA_CALL platform_device() { return &g_platform_device.main; }
+
+}  // namespace
+
+PLUGIN_EXPORT ORVA_GETMAINPROC ORVA_CALL ORVA_GetPlusMains(int32_t index) { return index == 0 ? platform_device : nullptr; }
 #else
-#  error "TEST_PLUGIN_VARIANT must be 1..7"
+#  error "TEST_PLUGIN_VARIANT must be 1..8"
 #endif
