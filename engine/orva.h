@@ -176,6 +176,12 @@ typedef struct ORVA_CINFO {
     float rate;                  /* frames per second */
 } ORVA_CINFO;
 
+/* A sample converter routine. The bits arguments are SFmt words shifted right
+ * by 16: only their low byte, the valid bits, is read. count is in samples
+ * (frames x channels), at least 1. */
+typedef void (ORVA_CALLBACK* ORVA_CVTPROC)(const void* src, uint32_t srcBits, void* dst, uint32_t dstBits,
+                                           uint32_t count);
+
 /* ---- time values ----------------------------------------------------------------- */
 
 #define ORVA_TIME_HOURS         1u
@@ -594,8 +600,9 @@ struct ORVA_INSTANCE {
     uint32_t (ORVA_CALL* Sample_GetZero)(ORVA_SFMT sfmt, const void** zero); /* 79 */
     uint32_t (ORVA_CALL* Sample_Zero)(ORVA_SFMT sfmt, void* buffer, int32_t count); /* 80 */
     uint32_t (ORVA_CALL* Sample_IsValidSFmt)(ORVA_SFMT sfmt);              /* 81 */
-    ORVA_SERVICE Cvt_ASCSelectProc;                                        /* 82 */
-    ORVA_SERVICE Cvt_ASCAnyToAny2;                                         /* 83 */
+    ORVA_CVTPROC (ORVA_CALL* Cvt_ASCSelectProc)(ORVA_SFMT src, ORVA_SFMT dst); /* 82 */
+    uint32_t (ORVA_CALL* Cvt_ASCAnyToAny2)(ORVA_SFMT srcFmt, const void* src, ORVA_SFMT dstFmt, void* dst,
+                                           uint32_t count, ORVA_CVTPROC proc); /* 83 */
 
     uint32_t (ORVA_CALL* FrameBuffer_Create)(ORVA_INSTANCE* instance, uint32_t capacity, ORVA_FRAMEBUFFER** out); /* 84 */
     uint32_t (ORVA_CALL* FrameBuffer_Write)(ORVA_FRAMEBUFFER* fb, uint32_t frameBytes, const void* frames, uint32_t count, uint32_t* written); /* 85 */
@@ -825,6 +832,14 @@ ORVA_EXPORT(uint32_t) ORVA_Sample_ClipAnyF32(ORVA_SFMT sfmt, float value, void* 
 ORVA_EXPORT(uint32_t) ORVA_Sample_ClipAnyI64(ORVA_SFMT sfmt, int64_t value, void* out);
 ORVA_EXPORT(uint32_t) ORVA_Sample_ClipAnyF64(ORVA_SFMT sfmt, double value, void* out);
 ORVA_EXPORT(uint32_t) ORVA_GuessChannelMode(uint16_t channels, uint32_t* mode);
+
+/* ---- sample conversion ----------------------------------------------------------------- */
+
+/* The converter for a pair of formats, or 0 when there is none. */
+ORVA_EXPORT(ORVA_CVTPROC) ORVA_Cvt_ASCSelectProc(ORVA_SFMT src, ORVA_SFMT dst);
+/* Converts count samples with proc, or with the selected converter when proc is 0. */
+ORVA_EXPORT(uint32_t) ORVA_Cvt_ASCAnyToAny2(ORVA_SFMT srcFmt, const void* src, ORVA_SFMT dstFmt, void* dst,
+                                            uint32_t count, ORVA_CVTPROC proc);
 
 /* ---- time values ------------------------------------------------------------------------ */
 

@@ -155,6 +155,8 @@ void fill_service_table(ORVA_INSTANCE* ins) {
     ins->Sample_GetZero = ORVA_Sample_GetZero;
     ins->Sample_Zero = ORVA_Sample_Zero;
     ins->Sample_IsValidSFmt = ORVA_Sample_IsValidSFmt;
+    ins->Cvt_ASCSelectProc = ORVA_Cvt_ASCSelectProc;
+    ins->Cvt_ASCAnyToAny2 = ORVA_Cvt_ASCAnyToAny2;
 
     ins->FrameBuffer_Create = ORVA_FrameBuffer_Create;
     ins->FrameBuffer_Write = ORVA_FrameBuffer_Write;

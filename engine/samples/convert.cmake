@@ -1,0 +1,14 @@
+# Sample converters: their loops are written for the vectoriser, which -O2
+# (RelWithDebInfo) runs only with its very cheap cost model; ask for it fully.
+set_source_files_properties(samples/convert_copy.cpp samples/convert_matrix.cpp
+  PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic")
+
+# The converter benchmark (tools/bench-convert): native, unsanitised builds
+# only, and never part of ctest.
+if(NOT CMAKE_CROSSCOMPILING AND NOT HORAVOX_SANITIZE)
+  find_package(benchmark QUIET)
+  if(benchmark_FOUND)
+    add_executable(orva_convert_bench samples/bench/convert_bench.cpp)
+    target_link_libraries(orva_convert_bench PRIVATE orva benchmark::benchmark)
+  endif()
+endif()

@@ -1,0 +1,65 @@
+// Sample converters: the classes that group formats by storage, the matrix of
+// converter routines indexed by source and destination class, and the
+// routines that are not generated from the general converter.
+#pragma once
+
+#include <cstdint>
+
+#include "orva.h"
+
+namespace orva::samples {
+
+// Storage classes of sample formats. Row 0 of the matrix holds the identity
+// copies; columns 1..3 hold the routines for pairs of equal valid bits.
+enum SampleClass : int {
+    kNoClass = -1,
+    kSameBits = 1,           // column: same valid bits, other signedness or container
+    kSameBitsPackedLE = 2,   // column: same valid bits, to packed low byte first
+    kSameBitsPackedBE = 3,   // column: same valid bits, to packed high byte first
+    kClassSigned8 = 4,       // signed, 1..8 valid bits, 1 byte
+    kClassSigned16 = 5,      // signed, 9..16 valid bits, 2 bytes
+    kClassSigned24 = 6,      // signed, 17..24 valid bits, 4 bytes
+    kClassSigned32 = 7,      // signed, 25..32 valid bits, 4 bytes
+    kClassUnsigned8 = 8,     // unsigned, 1..8 valid bits, 1 byte
+    kClassFloat = 9,         // F32
+    kClassPackedLE = 10,     // packed, at most 24 valid bits, low byte first
+    kClassPackedBE = 11,     // packed, at most 24 valid bits, high byte first
+};
+
+constexpr int kMatrixSize = 12;
+
+// The class of a valid format, or kNoClass. A format whose sample size
+// differs from its class's container is refused: the routines would read or
+// write samples of the wrong size.
+int sample_class(ORVA_SFMT sfmt);
+
+// Bytes per sample that the routines of a class read or write.
+unsigned class_width(int sample_class);
+
+// The converter matrix: [source class or 0][destination class or 1..3].
+extern const ORVA_CVTPROC kConverterMatrix[kMatrixSize][kMatrixSize];
+
+// Identity copies of 1-, 2-, 3- and 4-byte samples (overlap-safe).
+void ORVA_CALLBACK copy_1_byte(const void* src, uint32_t src_bits, void* dst, uint32_t dst_bits, uint32_t count);
+void ORVA_CALLBACK copy_2_bytes(const void* src, uint32_t src_bits, void* dst, uint32_t dst_bits, uint32_t count);
+void ORVA_CALLBACK copy_3_bytes(const void* src, uint32_t src_bits, void* dst, uint32_t dst_bits, uint32_t count);
+void ORVA_CALLBACK copy_4_bytes(const void* src, uint32_t src_bits, void* dst, uint32_t dst_bits, uint32_t count);
+
+// Same valid bits, other storage: 1-byte sign flips, 4-byte words to packed
+// and back, and the byte reversal between the two packed orders.
+void ORVA_CALLBACK signed_to_unsigned(const void* src, uint32_t src_bits, void* dst, uint32_t dst_bits,
+                                      uint32_t count);
+void ORVA_CALLBACK unsigned_to_signed(const void* src, uint32_t src_bits, void* dst, uint32_t dst_bits,
+                                      uint32_t count);
+void ORVA_CALLBACK word_to_packed_le(const void* src, uint32_t src_bits, void* dst, uint32_t dst_bits,
+                                     uint32_t count);
+void ORVA_CALLBACK word_to_packed_be(const void* src, uint32_t src_bits, void* dst, uint32_t dst_bits,
+                                     uint32_t count);
+void ORVA_CALLBACK packed_le_to_word(const void* src, uint32_t src_bits, void* dst, uint32_t dst_bits,
+                                     uint32_t count);
+void ORVA_CALLBACK packed_be_to_word(const void* src, uint32_t src_bits, void* dst, uint32_t dst_bits,
+                                     uint32_t count);
+void ORVA_CALLBACK reverse_packed(const void* src, uint32_t src_bits, void* dst, uint32_t dst_bits,
+                                  uint32_t count);
+
+}  // namespace orva::samples
