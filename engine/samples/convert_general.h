@@ -11,9 +11,12 @@
 // rounded once to float, which equals the division in double precision.
 //
 // Samples go through a small block on the stack, read in one loop and
-// written in another; both loops are plain element-wise code that the
-// compiler vectorises. Blocks are visited upward or downward by address, so
-// the same buffer can be converted to a wider or a narrower format.
+// written in another; both loops are element-wise code that the compiler
+// vectorises, or SSE2 code where it cannot (float rounding, 3-byte
+// samples). Blocks are visited upward or downward by address, so the same
+// buffer can be converted to a wider or a narrower format. Two common cases
+// skip the block: integers to F32 between buffers that do not overlap, and
+// F32 to 1- and 2-byte samples.
 #pragma once
 
 #include <cstddef>
@@ -63,6 +66,12 @@ inline uint32_t load_u32(const unsigned char* p) {
     return v;
 }
 
+inline void store_u32(unsigned char* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
+
+inline uint32_t byte_swap(uint32_t v) {
+    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+}
+
 inline float load_f32(const unsigned char* p) {
     float v;
     std::memcpy(&v, p, sizeof v);
@@ -102,34 +111,116 @@ inline void floats_to_words(const unsigned char* __restrict in, int32_t* __restr
     for (; i < n; ++i) out[i] = float_to_word(load_f32(in + i * 4));
 }
 
+#if defined(__SSE2__)
+// Reverses the bytes of each 32-bit lane: within 16-bit halves, then the halves.
+inline __m128i byte_swap_lanes(__m128i v) {
+    const __m128i swapped = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(swapped, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+}
+
+// Packed samples to left-justified words, four at a time: lane k of the
+// rearranged load holds bytes 3k..3k+3, whose fourth byte the shift by
+// 32 - b >= 8 drops (high byte first: the byte swap moves it to the bottom,
+// where the shift right by 8 drops it). A 16-byte load at sample i reaches
+// into sample i + 5, so the loop stops six samples before the end.
+template <bool BigEndian>
+inline size_t packed_to_words(const unsigned char* in, int32_t* out, size_t n, unsigned shift) {
+    const __m128i count = _mm_cvtsi32_si128(int(shift));
+    size_t i = 0;
+    for (; i + 6 <= n; i += 4) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 3));
+        const __m128i first = _mm_unpacklo_epi32(bytes, _mm_srli_si128(bytes, 3));
+        const __m128i second = _mm_unpacklo_epi32(_mm_srli_si128(bytes, 6), _mm_srli_si128(bytes, 9));
+        __m128i samples = _mm_unpacklo_epi64(first, second);
+        if (BigEndian) samples = _mm_srli_epi32(byte_swap_lanes(samples), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sll_epi32(samples, count));
+    }
+    return i;
+}
+
+// Left-justified words to packed samples, four at a time: each 64-bit lane
+// joins its two samples' three bytes, then the upper lane's six bytes move
+// down next to the lower lane's. The 16-byte store writes four zero bytes
+// into samples i + 4 and i + 5, which the following steps overwrite, so the
+// loop stops six samples before the end.
+template <bool BigEndian>
+inline size_t words_to_packed(const int32_t* in, unsigned char* out, size_t n, unsigned shift, uint32_t mask) {
+    const __m128i count = _mm_cvtsi32_si128(int(shift));
+    const __m128i value_mask = _mm_set1_epi32(int(mask));
+    const __m128i low_words = _mm_set_epi32(0, -1, 0, -1);
+    const __m128i low_lane = _mm_set_epi32(0, 0, -1, -1);
+    size_t i = 0;
+    for (; i + 6 <= n; i += 4) {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        __m128i values = _mm_and_si128(_mm_sra_epi32(words, count), value_mask);
+        if (BigEndian) values = _mm_srli_epi32(byte_swap_lanes(values), 8);
+        const __m128i pairs =
+            _mm_or_si128(_mm_and_si128(values, low_words), _mm_srli_epi64(_mm_andnot_si128(low_words, values), 8));
+        const __m128i packed =
+            _mm_or_si128(_mm_and_si128(pairs, low_lane), _mm_srli_si128(_mm_andnot_si128(low_lane, pairs), 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 3), packed);
+    }
+    return i;
+}
+#endif
+
+// One sample of a 1-, 2- or 4-byte integer class as a left-justified word.
+template <int From>
+inline int32_t word_at(const unsigned char* in, size_t i, unsigned shift) {
+    if constexpr (From == kClassSigned8) {
+        return int32_t(uint32_t(in[i]) << shift);
+    } else if constexpr (From == kClassUnsigned8) {
+        return int32_t((uint32_t(in[i]) << shift) ^ 0x80000000u);  // offset binary: the top bit flips
+    } else if constexpr (From == kClassSigned16) {
+        return int32_t(load_u16(in + i * 2) << shift);
+    } else {
+        static_assert(From == kClassSigned24 || From == kClassSigned32, "1-, 2- and 4-byte integers only");
+        return int32_t(load_u32(in + i * 4) << shift);
+    }
+}
+
+// Packed samples to left-justified words.
+template <int From>
+inline void packed_block_to_words(const unsigned char* __restrict in, int32_t* __restrict out, size_t n,
+                                  unsigned shift) {
+    // A 4-byte load at a sample also takes the first byte of the next
+    // one, which the shift by 32 - b >= 8 drops again (for high byte
+    // first, the byte swap puts it at the bottom). The last sample has
+    // no next one in the block and is assembled byte by byte.
+    if (n == 0) return;
+    size_t start = 0;
+#if defined(__SSE2__)
+    start = packed_to_words<From == kClassPackedBE>(in, out, n, shift);
+#endif
+    auto read_all_but_last = [&](unsigned word_shift) {
+        for (size_t i = start; i + 1 < n; ++i) {
+            const uint32_t word = load_u32(in + i * 3);
+            const uint32_t value = From == kClassPackedBE ? byte_swap(word) >> 8 : word;
+            out[i] = int32_t(value << word_shift);
+        }
+    };
+    // A shift by a variable count costs several operations in scalar
+    // code; 24 valid bits get a constant one.
+    if (shift == 8) {
+        read_all_but_last(8);
+    } else {
+        read_all_but_last(shift);
+    }
+    const unsigned char* p = in + (n - 1) * 3;
+    const uint32_t low = p[From == kClassPackedBE ? 2 : 0], high = p[From == kClassPackedBE ? 0 : 2];
+    out[n - 1] = int32_t(((high << 16) | (uint32_t(p[1]) << 8) | low) << shift);
+}
+
 // Reads n samples of class From into left-justified words.
 template <int From>
 inline void read_block(const unsigned char* __restrict in, int32_t* __restrict out, size_t n, unsigned bits) {
     const unsigned shift = 32 - bits;
     if constexpr (From == kClassFloat) {
         floats_to_words(in, out, n);
-    } else if constexpr (From == kClassSigned8) {
-        for (size_t i = 0; i < n; ++i) out[i] = int32_t(uint32_t(in[i]) << shift);
-    } else if constexpr (From == kClassUnsigned8) {
-        // Offset binary: the top bit of the left-justified value flips.
-        for (size_t i = 0; i < n; ++i) out[i] = int32_t((uint32_t(in[i]) << shift) ^ 0x80000000u);
-    } else if constexpr (From == kClassSigned16) {
-        for (size_t i = 0; i < n; ++i) out[i] = int32_t(load_u16(in + i * 2) << shift);
-    } else if constexpr (From == kClassSigned24 || From == kClassSigned32) {
-        for (size_t i = 0; i < n; ++i) out[i] = int32_t(load_u32(in + i * 4) << shift);
-    } else if constexpr (From == kClassPackedLE) {
-        for (size_t i = 0; i < n; ++i) {
-            const unsigned char* p = in + i * 3;
-            const uint32_t value = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
-            out[i] = int32_t(value << shift);
-        }
+    } else if constexpr (From == kClassPackedLE || From == kClassPackedBE) {
+        packed_block_to_words<From>(in, out, n, shift);
     } else {
-        static_assert(From == kClassPackedBE, "no reader for this class");
-        for (size_t i = 0; i < n; ++i) {
-            const unsigned char* p = in + i * 3;
-            const uint32_t value = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
-            out[i] = int32_t(value << shift);
-        }
+        for (size_t i = 0; i < n; ++i) out[i] = word_at<From>(in, i, shift);
     }
 }
 
@@ -162,14 +253,103 @@ inline void write_block(const int32_t* __restrict in, unsigned char* __restrict 
         }
     } else {
         static_assert(To == kClassPackedLE || To == kClassPackedBE, "no writer for this class");
-        for (size_t i = 0; i < n; ++i) {
-            const uint32_t v = uint32_t(in[i] >> shift) & mask;
-            unsigned char* p = out + i * 3;
-            p[To == kClassPackedBE ? 2 : 0] = uint8_t(v);
-            p[1] = uint8_t(v >> 8);
-            p[To == kClassPackedBE ? 0 : 2] = uint8_t(v >> 16);
+        // Upward 4-byte stores: the extra byte lands on the next sample of
+        // the block, which is written next. The last sample gets exactly
+        // three bytes, so nothing beyond the block is touched.
+        if (n == 0) return;
+        size_t start = 0;
+#if defined(__SSE2__)
+        start = words_to_packed<To == kClassPackedBE>(in, out, n, shift, mask);
+#endif
+        auto write_all_but_last = [&](unsigned word_shift) {
+            for (size_t i = start; i + 1 < n; ++i) {
+                const uint32_t v = uint32_t(in[i] >> word_shift) & mask;
+                store_u32(out + i * 3, To == kClassPackedBE ? byte_swap(v << 8) : v);
+            }
+        };
+        if (shift == 8) {
+            write_all_but_last(8);
+        } else {
+            write_all_but_last(shift);
+        }
+        const uint32_t v = uint32_t(in[n - 1] >> shift) & mask;
+        unsigned char* p = out + (n - 1) * 3;
+        p[To == kClassPackedBE ? 2 : 0] = uint8_t(v);
+        p[1] = uint8_t(v >> 8);
+        p[To == kClassPackedBE ? 0 : 2] = uint8_t(v >> 16);
+    }
+}
+
+#if defined(__SSE2__)
+// F32 to 1- and 2-byte samples in one pass, without the intermediate block.
+// Clamping the scaled value to the largest float below 2^31 is exact here:
+// the clamped result 0x7FFFFF80 loses its low 7 bits in the shift by
+// 32 - d >= 16. As min(ceiling, x) the clamp passes NaN on to the
+// conversion, which gives 0x80000000 for it. The shifted values fit the
+// destination, so the saturating packs only narrow. Returns the samples
+// done; the rest (fewer than 16) go the general way.
+template <int To>
+inline size_t floats_to_narrow(const unsigned char* in, unsigned char* out, size_t n, unsigned bits) {
+    const __m128 scale = _mm_set1_ps(2147483648.0f);
+    const __m128 ceiling = _mm_set1_ps(2147483520.0f);
+    const __m128i shift = _mm_cvtsi32_si128(int(32 - bits));
+    auto four_values = [&](size_t i) {
+        const __m128 scaled = _mm_mul_ps(_mm_loadu_ps(reinterpret_cast<const float*>(in + i * 4)), scale);
+        return _mm_sra_epi32(_mm_cvtps_epi32(_mm_min_ps(ceiling, scaled)), shift);
+    };
+    size_t i = 0;
+    if constexpr (To == kClassSigned16) {
+        const __m128i mask = _mm_set1_epi16(int16_t(value_mask(bits)));
+        for (; i + 8 <= n; i += 8) {
+            const __m128i values = _mm_packs_epi32(four_values(i), four_values(i + 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 2), _mm_and_si128(values, mask));
+        }
+    } else {
+        static_assert(To == kClassSigned8 || To == kClassUnsigned8, "1- and 2-byte destinations only");
+        const __m128i mask = _mm_set1_epi8(char(value_mask(bits)));
+        const __m128i zero = _mm_set1_epi8(To == kClassUnsigned8 ? char(kUnsigned8[bits].zero) : char(0));
+        for (; i + 16 <= n; i += 16) {
+            const __m128i low = _mm_packs_epi32(four_values(i), four_values(i + 4));
+            const __m128i high = _mm_packs_epi32(four_values(i + 8), four_values(i + 12));
+            const __m128i values = _mm_and_si128(_mm_packs_epi16(low, high), mask);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_xor_si128(values, zero));
         }
     }
+    return i;
+}
+#endif
+
+// 1-, 2- and 4-byte integers to F32 in one loop, for buffers that do not
+// overlap: no intermediate block, one vectorised pass.
+template <int From>
+inline void integers_to_floats(const unsigned char* __restrict in, unsigned char* __restrict out, size_t n,
+                               unsigned bits) {
+    const unsigned shift = 32 - bits;
+    const float scale = 1.0f / 2147483648.0f;
+    for (size_t i = 0; i < n; ++i) {
+        const float f = float(word_at<From>(in, i, shift)) * scale;
+        std::memcpy(out + i * 4, &f, sizeof f);
+    }
+}
+
+inline bool regions_apart(const void* a, size_t a_bytes, const void* b, size_t b_bytes) {
+    const uintptr_t a_begin = reinterpret_cast<uintptr_t>(a), b_begin = reinterpret_cast<uintptr_t>(b);
+    return a_begin + a_bytes <= b_begin || b_begin + b_bytes <= a_begin;
+}
+
+// One block: the fused path where there is one, then the two loops.
+template <int From, int To>
+inline void convert_block(const unsigned char* in, unsigned char* out, size_t n, unsigned src_bits,
+                          unsigned dst_bits, int32_t* words) {
+    size_t done = 0;
+#if defined(__SSE2__)
+    if constexpr (From == kClassFloat && (To == kClassSigned8 || To == kClassUnsigned8 || To == kClassSigned16)) {
+        done = floats_to_narrow<To>(in, out, n, dst_bits);
+    }
+#endif
+    if (done == n) return;
+    read_block<From>(in + done * width_of(From), words, n - done, src_bits);
+    write_block<To>(words, out + done * width_of(To), n - done, dst_bits);
 }
 
 template <int From, int To>
@@ -180,21 +360,25 @@ void ORVA_CALLBACK convert(const void* src, uint32_t src_bits, void* dst, uint32
     const unsigned d = valid_bits(dst_bits, max_bits_of(To));
     const unsigned char* in = static_cast<const unsigned char*>(src);
     unsigned char* out = static_cast<unsigned char*>(dst);
+    if constexpr (To == kClassFloat && From != kClassFloat && From != kClassPackedLE && From != kClassPackedBE) {
+        if (regions_apart(in, count * in_width, out, count * out_width)) {
+            integers_to_floats<From>(in, out, count, b);
+            return;
+        }
+    }
     alignas(16) int32_t words[kBlock];
 
     if (convert_upward(src, dst, in_width, out_width)) {
         for (size_t first = 0; first < count;) {
             const size_t n = count - first < kBlock ? count - first : kBlock;
-            read_block<From>(in + first * in_width, words, n, b);
-            write_block<To>(words, out + first * out_width, n, d);
+            convert_block<From, To>(in + first * in_width, out + first * out_width, n, b, d, words);
             first += n;
         }
     } else {
         for (size_t end = count; end > 0;) {
             const size_t n = end < kBlock ? end : kBlock;
             const size_t first = end - n;
-            read_block<From>(in + first * in_width, words, n, b);
-            write_block<To>(words, out + first * out_width, n, d);
+            convert_block<From, To>(in + first * in_width, out + first * out_width, n, b, d, words);
             end = first;
         }
     }

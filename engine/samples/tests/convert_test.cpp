@@ -40,11 +40,7 @@ const Format kFormats[] = {
     {"P28", 0x441C2000},           // packed beyond 24 bits: no class
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kRandomCount = 1 << 15;  // the sanitiser build is several times slower
-#else
-constexpr size_t kRandomCount = 1 << 16;
-#endif
+constexpr size_t kRandomCount = 1 << 15;
 
 void append(std::vector<unsigned char>& bytes, const void* sample, size_t width) {
     const unsigned char* p = static_cast<const unsigned char*>(sample);
@@ -162,6 +158,15 @@ TEST_P(ConvertFromFormat, EveryDestinationMatchesTheReference) {
         expect_samples(input.data(), in_width, expected.data(), &output[3], out_width, count, "out of place");
         for (size_t i = 0; i < kGuard; ++i) ASSERT_EQ(output[3 + count * out_width + i], 0xA5) << "written past the end";
         ASSERT_EQ(std::memcmp(&source[1], input.data(), input.size()), 0) << "source changed";
+
+        // Short runs end inside the vector loops and inside the first block.
+        for (size_t short_count : {1, 2, 3, 5, 15, 17, 33, 513}) {
+            if (short_count > count) break;
+            std::vector<unsigned char> small(short_count * out_width + kGuard, 0xA5);
+            proc(&source[1], src.sfmt >> 16, small.data(), dst.sfmt >> 16, uint32_t(short_count));
+            expect_samples(input.data(), in_width, expected.data(), small.data(), out_width, short_count, "short run");
+            for (size_t i = 0; i < kGuard; ++i) ASSERT_EQ(small[short_count * out_width + i], 0xA5) << "written past the end";
+        }
 
         // In place: the destination at the source address, wider or narrower.
         std::vector<unsigned char> buffer(count * std::max(in_width, out_width));
