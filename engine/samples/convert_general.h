@@ -14,22 +14,19 @@
 // written in another; both loops are element-wise code that the compiler
 // vectorises, or SSE2 code where it cannot (float rounding, 3-byte
 // samples). Blocks are visited upward or downward by address, so the same
-// buffer can be converted to a wider or a narrower format. Two common cases
-// skip the block: integers to F32 between buffers that do not overlap, and
-// F32 to 1- and 2-byte samples.
+// buffer can be converted to a wider or a narrower format. Common cases skip
+// the intermediate words: integers to F32 between buffers that do not
+// overlap, and F32 to 1-, 2- and 3-byte samples.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "samples/clip_table.h"
 #include "samples/convert.h"
 #include "samples/convert_order.h"
+#include "samples/convert_sse2.h"
 
 namespace orva::samples::general {
 
@@ -45,13 +42,6 @@ constexpr unsigned width_of(int sample_class) {
 // Valid bits a class's container can hold (float ignores its bits).
 constexpr unsigned max_bits_of(int sample_class) {
     return sample_class == kClassPackedLE || sample_class == kClassPackedBE ? 24 : width_of(sample_class) * 8;
-}
-
-// 2^d - 1 from the clip table of the destination's width.
-inline uint32_t value_mask(unsigned bits) {
-    if (bits <= 8) return kSigned8[bits].mask;
-    if (bits <= 16) return kSigned16[bits].mask;
-    return kSigned32[bits].mask;
 }
 
 inline uint32_t load_u16(const unsigned char* p) {
@@ -95,74 +85,10 @@ inline int32_t float_to_word(float f) {
 inline void floats_to_words(const unsigned char* __restrict in, int32_t* __restrict out, size_t n) {
     size_t i = 0;
 #if defined(__SSE2__)
-    // f x 2^31 is exact in single precision, so the float comparison and
-    // conversion give the same result as double precision. The conversion
-    // rounds half to even (default rounding mode) and answers 0x80000000 for
-    // NaN and for anything out of range; the lanes at or above 2^31 are
-    // flipped to 0x7FFFFFFF by the mask of the comparison.
-    const __m128 scale = _mm_set1_ps(2147483648.0f);
-    for (; i + 4 <= n; i += 4) {
-        const __m128 scaled = _mm_mul_ps(_mm_loadu_ps(reinterpret_cast<const float*>(in + i * 4)), scale);
-        const __m128i rounded = _mm_cvtps_epi32(scaled);
-        const __m128i overflow = _mm_castps_si128(_mm_cmpge_ps(scaled, scale));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_xor_si128(rounded, overflow));
-    }
+    i = floats_to_words_sse2(in, out, n);
 #endif
     for (; i < n; ++i) out[i] = float_to_word(load_f32(in + i * 4));
 }
-
-#if defined(__SSE2__)
-// Reverses the bytes of each 32-bit lane: within 16-bit halves, then the halves.
-inline __m128i byte_swap_lanes(__m128i v) {
-    const __m128i swapped = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(swapped, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
-}
-
-// Packed samples to left-justified words, four at a time: lane k of the
-// rearranged load holds bytes 3k..3k+3, whose fourth byte the shift by
-// 32 - b >= 8 drops (high byte first: the byte swap moves it to the bottom,
-// where the shift right by 8 drops it). A 16-byte load at sample i reaches
-// into sample i + 5, so the loop stops six samples before the end.
-template <bool BigEndian>
-inline size_t packed_to_words(const unsigned char* in, int32_t* out, size_t n, unsigned shift) {
-    const __m128i count = _mm_cvtsi32_si128(int(shift));
-    size_t i = 0;
-    for (; i + 6 <= n; i += 4) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 3));
-        const __m128i first = _mm_unpacklo_epi32(bytes, _mm_srli_si128(bytes, 3));
-        const __m128i second = _mm_unpacklo_epi32(_mm_srli_si128(bytes, 6), _mm_srli_si128(bytes, 9));
-        __m128i samples = _mm_unpacklo_epi64(first, second);
-        if (BigEndian) samples = _mm_srli_epi32(byte_swap_lanes(samples), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sll_epi32(samples, count));
-    }
-    return i;
-}
-
-// Left-justified words to packed samples, four at a time: each 64-bit lane
-// joins its two samples' three bytes, then the upper lane's six bytes move
-// down next to the lower lane's. The 16-byte store writes four zero bytes
-// into samples i + 4 and i + 5, which the following steps overwrite, so the
-// loop stops six samples before the end.
-template <bool BigEndian>
-inline size_t words_to_packed(const int32_t* in, unsigned char* out, size_t n, unsigned shift, uint32_t mask) {
-    const __m128i count = _mm_cvtsi32_si128(int(shift));
-    const __m128i value_mask = _mm_set1_epi32(int(mask));
-    const __m128i low_words = _mm_set_epi32(0, -1, 0, -1);
-    const __m128i low_lane = _mm_set_epi32(0, 0, -1, -1);
-    size_t i = 0;
-    for (; i + 6 <= n; i += 4) {
-        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        __m128i values = _mm_and_si128(_mm_sra_epi32(words, count), value_mask);
-        if (BigEndian) values = _mm_srli_epi32(byte_swap_lanes(values), 8);
-        const __m128i pairs =
-            _mm_or_si128(_mm_and_si128(values, low_words), _mm_srli_epi64(_mm_andnot_si128(low_words, values), 8));
-        const __m128i packed =
-            _mm_or_si128(_mm_and_si128(pairs, low_lane), _mm_srli_si128(_mm_andnot_si128(low_lane, pairs), 2));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 3), packed);
-    }
-    return i;
-}
-#endif
 
 // One sample of a 1-, 2- or 4-byte integer class as a left-justified word.
 template <int From>
@@ -190,7 +116,7 @@ inline void packed_block_to_words(const unsigned char* __restrict in, int32_t* _
     if (n == 0) return;
     size_t start = 0;
 #if defined(__SSE2__)
-    start = packed_to_words<From == kClassPackedBE>(in, out, n, shift);
+    start = from_packed<From == kClassPackedBE, false>(in, reinterpret_cast<unsigned char*>(out), n, shift);
 #endif
     auto read_all_but_last = [&](unsigned word_shift) {
         for (size_t i = start; i + 1 < n; ++i) {
@@ -259,7 +185,7 @@ inline void write_block(const int32_t* __restrict in, unsigned char* __restrict 
         if (n == 0) return;
         size_t start = 0;
 #if defined(__SSE2__)
-        start = words_to_packed<To == kClassPackedBE>(in, out, n, shift, mask);
+        start = to_packed<To == kClassPackedBE, false>(reinterpret_cast<const unsigned char*>(in), out, n, shift, mask);
 #endif
         auto write_all_but_last = [&](unsigned word_shift) {
             for (size_t i = start; i + 1 < n; ++i) {
@@ -279,45 +205,6 @@ inline void write_block(const int32_t* __restrict in, unsigned char* __restrict 
         p[To == kClassPackedBE ? 0 : 2] = uint8_t(v >> 16);
     }
 }
-
-#if defined(__SSE2__)
-// F32 to 1- and 2-byte samples in one pass, without the intermediate block.
-// Clamping the scaled value to the largest float below 2^31 is exact here:
-// the clamped result 0x7FFFFF80 loses its low 7 bits in the shift by
-// 32 - d >= 16. As min(ceiling, x) the clamp passes NaN on to the
-// conversion, which gives 0x80000000 for it. The shifted values fit the
-// destination, so the saturating packs only narrow. Returns the samples
-// done; the rest (fewer than 16) go the general way.
-template <int To>
-inline size_t floats_to_narrow(const unsigned char* in, unsigned char* out, size_t n, unsigned bits) {
-    const __m128 scale = _mm_set1_ps(2147483648.0f);
-    const __m128 ceiling = _mm_set1_ps(2147483520.0f);
-    const __m128i shift = _mm_cvtsi32_si128(int(32 - bits));
-    auto four_values = [&](size_t i) {
-        const __m128 scaled = _mm_mul_ps(_mm_loadu_ps(reinterpret_cast<const float*>(in + i * 4)), scale);
-        return _mm_sra_epi32(_mm_cvtps_epi32(_mm_min_ps(ceiling, scaled)), shift);
-    };
-    size_t i = 0;
-    if constexpr (To == kClassSigned16) {
-        const __m128i mask = _mm_set1_epi16(int16_t(value_mask(bits)));
-        for (; i + 8 <= n; i += 8) {
-            const __m128i values = _mm_packs_epi32(four_values(i), four_values(i + 4));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 2), _mm_and_si128(values, mask));
-        }
-    } else {
-        static_assert(To == kClassSigned8 || To == kClassUnsigned8, "1- and 2-byte destinations only");
-        const __m128i mask = _mm_set1_epi8(char(value_mask(bits)));
-        const __m128i zero = _mm_set1_epi8(To == kClassUnsigned8 ? char(kUnsigned8[bits].zero) : char(0));
-        for (; i + 16 <= n; i += 16) {
-            const __m128i low = _mm_packs_epi32(four_values(i), four_values(i + 4));
-            const __m128i high = _mm_packs_epi32(four_values(i + 8), four_values(i + 12));
-            const __m128i values = _mm_and_si128(_mm_packs_epi16(low, high), mask);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_xor_si128(values, zero));
-        }
-    }
-    return i;
-}
-#endif
 
 // 1-, 2- and 4-byte integers to F32 in one loop, for buffers that do not
 // overlap: no intermediate block, one vectorised pass.
@@ -345,6 +232,8 @@ inline void convert_block(const unsigned char* in, unsigned char* out, size_t n,
 #if defined(__SSE2__)
     if constexpr (From == kClassFloat && (To == kClassSigned8 || To == kClassUnsigned8 || To == kClassSigned16)) {
         done = floats_to_narrow<To>(in, out, n, dst_bits);
+    } else if constexpr (From == kClassFloat && (To == kClassPackedLE || To == kClassPackedBE)) {
+        done = to_packed<To == kClassPackedBE, true>(in, out, n, 32 - dst_bits, value_mask(dst_bits));
     }
 #endif
     if (done == n) return;
@@ -367,6 +256,15 @@ void ORVA_CALLBACK convert(const void* src, uint32_t src_bits, void* dst, uint32
         }
     }
     alignas(16) int32_t words[kBlock];
+#if defined(__SSE2__)
+    if constexpr (To == kClassFloat && (From == kClassPackedLE || From == kClassPackedBE)) {
+        if (regions_apart(in, count * in_width, out, count * out_width)) {
+            const size_t done = from_packed<From == kClassPackedBE, true>(in, out, count, 32 - b);
+            if (done < count) convert_block<From, To>(in + done * 3, out + done * 4, count - done, b, d, words);
+            return;
+        }
+    }
+#endif
 
     if (convert_upward(src, dst, in_width, out_width)) {
         for (size_t first = 0; first < count;) {

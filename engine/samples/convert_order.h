@@ -1,9 +1,11 @@
-// The order in which converters visit samples when source and destination
-// may overlap.
+// Helpers shared by the converters: the order in which they visit samples
+// when source and destination may overlap, and the valid bits they work with.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "samples/clip_table.h"
 
 namespace orva::samples {
 
@@ -32,6 +34,13 @@ inline void visit_samples(const void* src, const void* dst, uint32_t count, size
 inline unsigned valid_bits(uint32_t bits_argument, unsigned max) {
     const unsigned bits = bits_argument & 0xFFu;
     return bits == 0 || bits > max ? max : bits;
+}
+
+// 2^d - 1 from the clip table of the destination's width.
+inline uint32_t value_mask(unsigned bits) {
+    if (bits <= 8) return kSigned8[bits].mask;
+    if (bits <= 16) return kSigned16[bits].mask;
+    return kSigned32[bits].mask;
 }
 
 }  // namespace orva::samples
