@@ -1,0 +1,65 @@
+// A scripted WinMME for tests: devices as the test lists them, buffers that
+// complete only when the test says, waits and sleeps that run the test's
+// script instead of passing time.
+#ifndef WAVEGATE_FAKE_MME_H
+#define WAVEGATE_FAKE_MME_H
+
+#include "mme.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace wavegate_test {
+
+struct FakeDevice {
+    std::u16string name;
+    DWORD formats = 0;
+    WORD channels = 2;
+    UINT driver_channels = 0;      // the kernel-streaming answer; 0 none
+    bool caps_fail = false;
+};
+
+struct FakeMme {
+    // What the machine has: index = device id; the mapper answers for WAVE_MAPPER.
+    std::vector<FakeDevice> outputs, inputs;
+    FakeDevice output_mapper{u"Default output", 0, 2, 0, false};
+    FakeDevice input_mapper{u"Default input", 0, 2, 0, false};
+
+    // Failures to inject.
+    MMRESULT open_result = MMSYSERR_NOERROR;
+    int prepare_calls_before_failure = -1;   // -1 never fails
+    bool event_fails = false;
+
+    // Called at every wait and sleep: the test completes buffers here.
+    std::function<void()> on_wait;
+
+    // What happened.
+    bool open = false;
+    bool capturing = false;
+    UINT opened_id = 0;
+    WAVEFORMATEXTENSIBLE opened_format = {};
+    std::deque<WAVEHDR*> queued;                 // handed over, not yet done, oldest first
+    std::vector<std::vector<char>> completed;    // playback: contents of completed buffers, in order
+    std::vector<char> capture_source;            // capture: bytes the fake "records", consumed in order
+    std::vector<DWORD> waits, sleeps;            // milliseconds asked for
+    std::vector<std::string> calls;              // WinMME calls by name, in order
+    int events_open = 0;
+    int prepared = 0;                            // headers prepared now
+    int idle_looks = 0;                          // waits in a row with nothing to do
+    bool starved = false;                        // a wait that the script never answered
+
+    // Completes the n oldest queued buffers (all of them when n exceeds the queue).
+    void complete(size_t n);
+    size_t queued_count() const { return queued.size(); }
+};
+
+// The one fake the table's functions use; reset by install().
+FakeMme& fake();
+// Resets the fake and returns its table.
+const wavegate::MmeApi& install_fake();
+
+}  // namespace wavegate_test
+
+#endif  // WAVEGATE_FAKE_MME_H
