@@ -2,80 +2,22 @@
 // through the wave functions must arrive in the captured raw file byte for
 // byte. ALSA reads $HOME/.asoundrc once, at its first use, so the fixture
 // points HOME at a folder of its own before anything touches ALSA.
+#include "alsa_sink.h"
 #include "mme.h"
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
 using wavegate::MmeApi;
 using wavegate::platform_mme;
 
 namespace {
 
-// Set (by the test registration) for the run with a default PCM that does not exist.
-bool no_device_run() { return getenv("WAVEGATE_ALSA_NO_DEVICE") != nullptr; }
+using namespace alsa_sink;
 
-fs::path& home() {
-    static fs::path path;
-    return path;
-}
-
-// Once per process, before the first ALSA call.
-void prepare_home() {
-    if (!home().empty()) return;
-    std::string pattern = (fs::temp_directory_path() / "wavegate-alsa-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    home() = pattern;
-    fs::create_directories(home() / "capture");
-    std::ofstream rc(home() / ".asoundrc");
-    if (no_device_run()) {
-        rc << "pcm.!default { type hw card 31 }\n";
-    } else {
-        rc << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n"
-           << "  file \"" << (home() / "capture").string() << "/capture-%r-%c-%f.raw\"\n"
-           << "  format \"raw\"\n  truncate false\n}\n";
-    }
-    rc.close();
-    setenv("HOME", home().c_str(), 1);
-}
-
-// Everything captured so far, the files in the order ALSA made them.
-std::vector<char> captured() {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(home() / "capture")) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::vector<char> bytes;
-    for (const auto& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return bytes;
-}
-
-// Removes the folder when the run ends.
-class HomeCleanup : public ::testing::Environment {
-public:
-    void TearDown() override {
-        std::error_code ignored;
-        if (!home().empty()) fs::remove_all(home(), ignored);
-    }
-};
 ::testing::Environment* const cleanup = ::testing::AddGlobalTestEnvironment(new HomeCleanup);
-
-void clear_capture() {
-    for (const auto& entry : fs::directory_iterator(home() / "capture")) fs::remove(entry.path());
-}
 
 const GUID kSubtypeFloat = {0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
@@ -103,18 +45,6 @@ WAVEFORMATEX pcm16_stereo_44100() {
     f.nAvgBytesPerSec = 44100 * 4;
     f.wBitsPerSample = 16;
     return f;
-}
-
-// A signal whose every sample differs from its neighbours, so a lost,
-// doubled or shifted frame shows.
-std::vector<char> known_signal(size_t bytes) {
-    std::vector<char> signal(bytes);
-    uint32_t state = 0x12345678u;
-    for (auto& byte : signal) {
-        state = state * 1664525u + 1013904223u;
-        byte = char(state >> 24);
-    }
-    return signal;
 }
 
 class AlsaLayer : public ::testing::Test {
