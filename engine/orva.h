@@ -494,6 +494,65 @@ typedef struct ORVA_DSP_OBJECT {
     float Coefficient;                           /* 11: scales the gain handed to Process; never negative */
 } ORVA_DSP_OBJECT;
 
+/* ---- sound descriptions and song parsing -------------------------------------- */
+
+/* Capacities of the text fields in characters, terminator included. */
+#define ORVA_SOUND_FILETYPE_CHARS  8
+#define ORVA_SOUND_ENCODING_CHARS  16
+#define ORVA_SOUND_PATH_CHARS      260
+#define ORVA_SOUND_TITLE_CHARS     32
+#define ORVA_SOUND_ARTIST_CHARS    32
+#define ORVA_SOUND_ALBUM_CHARS     32
+#define ORVA_SOUND_COMMENT_CHARS   128
+#define ORVA_SOUND_GENRE_CHARS     16
+#define ORVA_SOUND_NO_TAG          0xFFu  /* tag index and count of a sound without tags */
+
+/* A sound description (kind 21): one playable song of a file. Decoder
+ * plug-ins write the fields directly, so the layout is packed; comments give
+ * byte offsets on the 32-bit target. The decoder's own extension bytes follow
+ * the record. */
+#pragma pack(push, 1)
+typedef struct ORVA_SOUND {
+    ORVA_HANDLE_HEADER Header;                          /* 0 */
+    uint16_t TotalSize;                                 /* 12: record and extension */
+    ORVA_CINFO CInfo;                                   /* 14 */
+    float BitRate;                                      /* 26 */
+    float AverBitRate;                                  /* 30 */
+    float Quality;                                      /* 34 */
+    ORVA_TIME Duration;                                 /* 38 */
+    ORVA_WCHAR FileType[ORVA_SOUND_FILETYPE_CHARS];     /* 54 */
+    ORVA_GUID CoderGuid;                                /* 70: the decoder module that described it */
+    ORVA_WCHAR Encoding[ORVA_SOUND_ENCODING_CHARS];     /* 86 */
+    ORVA_TIME Range[2];                                 /* 118: start, end */
+    ORVA_WCHAR Path[ORVA_SOUND_PATH_CHARS];             /* 150 */
+    uint8_t TagIndex;                                   /* 670 */
+    uint8_t TagCount;                                   /* 671 */
+    ORVA_WCHAR Title[ORVA_SOUND_TITLE_CHARS];           /* 672 */
+    ORVA_WCHAR Artist[ORVA_SOUND_ARTIST_CHARS];         /* 736 */
+    ORVA_WCHAR Album[ORVA_SOUND_ALBUM_CHARS];           /* 800 */
+    ORVA_WCHAR Comment[ORVA_SOUND_COMMENT_CHARS];       /* 864 */
+    ORVA_WCHAR Genre[ORVA_SOUND_GENRE_CHARS];           /* 1120 */
+    uint32_t Track;                                     /* 1152 */
+    uint32_t Year;                                      /* 1156 */
+    ORVA_HANDLE MainTag;                                /* 1160: owned by the sound */
+    ORVA_HANDLE SelTag;                                 /* 1164: the main tag or one of its children */
+} ORVA_SOUND;                                           /* 1168, then the extension */
+#pragma pack(pop)
+
+/* Tag read order that asks for no tags. */
+#define ORVA_TAG_READ_NONE 0xFFFFFFFFu
+
+/* What to parse and where the result goes: eight words on the 32-bit target. */
+typedef struct ORVA_SONG_PARSE {
+    ORVA_INSTANCE* Instance;
+    ORVA_OBJECTLIST* Decoders;   /* decoder objects to try in order; 0: every registered decoder (ORVA_Ins_ParseSong) */
+    const ORVA_WCHAR* Path;      /* or 0 */
+    ORVA_STREAM* Stream;         /* or 0; holds a stream the parse opened while it runs */
+    uint64_t Offset;             /* where the file starts in the stream */
+    uint32_t TagReadOrder;       /* four preferred tag types, 0xFF ending; ORVA_TAG_READ_NONE */
+    ORVA_ARRAY* Sounds;          /* ORVA_SOUND* elements; created by the parse when 0 */
+} ORVA_SONG_PARSE;
+
 /* ---- the engine instance ---------------------------------------------------- */
 
 /* One factory per module type (0 device, 1 DSP, 2 decoder, 3 encoder). */
@@ -555,8 +614,8 @@ struct ORVA_INSTANCE {
     double TimeDataNull;                                                   /* 37..38 */
     const ORVA_TIME* TimeNull;                                             /* 39 */
 
-    ORVA_SERVICE Sound_Create;                                             /* 40 */
-    ORVA_SERVICE Sound_GetExtend;                                          /* 41 */
+    uint32_t (ORVA_CALL* Sound_Create)(ORVA_INSTANCE* instance, uint16_t extension, ORVA_SOUND** out); /* 40 */
+    uint32_t (ORVA_CALL* Sound_GetExtend)(ORVA_SOUND* sound, uint16_t* size, void** data); /* 41 */
 
     ORVA_ARRAY* (ORVA_CALL* Array_Create)(ORVA_INSTANCE* owner, uint32_t capacity, uint32_t elementSize, uint32_t withLock); /* 42 */
     ORVA_ARRAY* (ORVA_CALL* Array_Duplicate)(ORVA_ARRAY* array);            /* 43 */
@@ -674,9 +733,9 @@ struct ORVA_INSTANCE {
     ORVA_SERVICE File_MoveTail;                                            /* 147 */
     ORVA_SERVICE Stream_MoveTail;                                          /* 148 */
 
-    ORVA_SERVICE Ins_Action_ParseSong;                                     /* 149 */
-    ORVA_SERVICE Ins_Action_ParseSongEx;                                   /* 150 */
-    ORVA_SERVICE Ins_ParseSong;                                            /* 151 */
+    uint32_t (ORVA_CALL* Ins_Action_ParseSong)(ORVA_SONG_PARSE* request); /* 149 */
+    uint32_t (ORVA_CALL* Ins_Action_ParseSongEx)(uint32_t describe, ORVA_SONG_PARSE* request); /* 150 */
+    uint32_t (ORVA_CALL* Ins_ParseSong)(ORVA_SONG_PARSE* request);        /* 151 */
     uint32_t (ORVA_CALL* Ins_GetDefaultTagReadFlag)(ORVA_INSTANCE* instance, uint32_t* out); /* 152 */
     uint32_t (ORVA_CALL* Ins_SetDefaultTagReadFlag)(ORVA_INSTANCE* instance, uint32_t flags); /* 153 */
     uint32_t (ORVA_CALL* GetVersion)(uint32_t* out);                       /* 154 */
@@ -1067,5 +1126,65 @@ ORVA_EXPORT(uint32_t) ORVA_Stream_Length64(ORVA_STREAM* stream, uint64_t* out);
 ORVA_EXPORT(uint32_t) ORVA_Stream_Seek64(ORVA_STREAM* stream, int64_t offset, uint32_t origin);
 ORVA_EXPORT(uint32_t) ORVA_ParseFileParam(ORVA_INSTANCE* instance, const ORVA_FILEPARAM* param, uint32_t access,
                                           uint32_t* created, ORVA_STREAM** out);
+
+/* ---- sound descriptions ---------------------------------------------------------------- */
+
+ORVA_EXPORT(uint32_t) ORVA_Sound_Create(ORVA_INSTANCE* instance, uint16_t extension, ORVA_SOUND** out);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetExtend(ORVA_SOUND* sound, uint16_t* size, void** data);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetSize(ORVA_SOUND* sound, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetInstance(ORVA_SOUND* sound, ORVA_INSTANCE** out);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetChannelInfo(ORVA_SOUND* sound, ORVA_CINFO* out);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetChannelInfo(ORVA_SOUND* sound, const ORVA_CINFO* cinfo);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetBitRate(ORVA_SOUND* sound, float* out);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetBitRate(ORVA_SOUND* sound, float value);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetAverBitRate(ORVA_SOUND* sound, float* out);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetAverBitRate(ORVA_SOUND* sound, float value);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetQuality(ORVA_SOUND* sound, float* out);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetQuality(ORVA_SOUND* sound, float value);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetDuration(ORVA_SOUND* sound, ORVA_TIME* out);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetDuration(ORVA_SOUND* sound, const ORVA_TIME* duration);
+/* two time values: start, then end */
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetRange(ORVA_SOUND* sound, ORVA_TIME* out);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetRange(ORVA_SOUND* sound, const ORVA_TIME* range);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetCoderGUID(ORVA_SOUND* sound, ORVA_GUID* out);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetCoderGUID(ORVA_SOUND* sound, const ORVA_GUID* guid);
+/* Text getters copy min(chars, capacity) characters, the last one replaced
+ * by a terminator; setters store min(capacity, chars) positions, the last
+ * one a terminator, and stop early at the text's own terminator. */
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetFileType(ORVA_SOUND* sound, ORVA_WCHAR* buffer, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetFileType(ORVA_SOUND* sound, const ORVA_WCHAR* text, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetEncoding(ORVA_SOUND* sound, ORVA_WCHAR* buffer, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetEncoding(ORVA_SOUND* sound, const ORVA_WCHAR* text, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetPath(ORVA_SOUND* sound, ORVA_WCHAR* buffer, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetPath(ORVA_SOUND* sound, const ORVA_WCHAR* text, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetTitle(ORVA_SOUND* sound, ORVA_WCHAR* buffer, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetTitle(ORVA_SOUND* sound, const ORVA_WCHAR* text, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetArtist(ORVA_SOUND* sound, ORVA_WCHAR* buffer, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetArtist(ORVA_SOUND* sound, const ORVA_WCHAR* text, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetAlbum(ORVA_SOUND* sound, ORVA_WCHAR* buffer, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetAlbum(ORVA_SOUND* sound, const ORVA_WCHAR* text, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetComment(ORVA_SOUND* sound, ORVA_WCHAR* buffer, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetComment(ORVA_SOUND* sound, const ORVA_WCHAR* text, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetGenre(ORVA_SOUND* sound, ORVA_WCHAR* buffer, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetGenre(ORVA_SOUND* sound, const ORVA_WCHAR* text, uint32_t chars);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetTagIndex(ORVA_SOUND* sound, uint8_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetTagIndex(ORVA_SOUND* sound, uint8_t value);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetTagNums(ORVA_SOUND* sound, uint8_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetTagNums(ORVA_SOUND* sound, uint8_t value);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetTrack(ORVA_SOUND* sound, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetTrack(ORVA_SOUND* sound, uint32_t value);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetYear(ORVA_SOUND* sound, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetYear(ORVA_SOUND* sound, uint32_t value);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetMainTag(ORVA_SOUND* sound, ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetMainTag(ORVA_SOUND* sound, ORVA_HANDLE tag);
+ORVA_EXPORT(uint32_t) ORVA_Sound_GetSelTag(ORVA_SOUND* sound, ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_Sound_SetSelTag(ORVA_SOUND* sound, uintptr_t value);
+ORVA_EXPORT(uint32_t) ORVA_Sound_ReadOnly(ORVA_SOUND* sound, uint32_t flag);
+
+/* ---- song parsing ------------------------------------------------------------------------ */
+
+ORVA_EXPORT(uint32_t) ORVA_Ins_ParseSong(ORVA_SONG_PARSE* request);
+ORVA_EXPORT(uint32_t) ORVA_Ins_Action_ParseSong(ORVA_SONG_PARSE* request);
+ORVA_EXPORT(uint32_t) ORVA_Ins_Action_ParseSongEx(uint32_t describe, ORVA_SONG_PARSE* request);
 
 #endif /* ORVA_H */

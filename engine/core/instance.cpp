@@ -58,6 +58,7 @@ ORVA_CHECK_WORD(TagGenre_Size, 143);
 ORVA_CHECK_WORD(File_SetLengthW, 144);
 ORVA_CHECK_WORD(Stream_MoveTail, 148);
 ORVA_CHECK_WORD(Ins_Action_ParseSong, 149);
+ORVA_CHECK_WORD(Ins_Action_ParseSongEx, 150);
 ORVA_CHECK_WORD(Ins_ParseSong, 151);
 ORVA_CHECK_WORD(Ins_GetDefaultTagReadFlag, 152);
 ORVA_CHECK_WORD(GetVersion, 154);
@@ -113,6 +114,8 @@ void fill_service_table(ORVA_INSTANCE* ins) {
     ins->TimeDataNull = ORVA_TIMEDATANULL;
     ins->TimeNull = ORVA_TIMENULL;
 
+    ins->Sound_Create = ORVA_Sound_Create;
+    ins->Sound_GetExtend = ORVA_Sound_GetExtend;
     ins->Array_Create = ORVA_Array_Create;
     ins->Array_Duplicate = ORVA_Array_Duplicate;
     ins->Array_Resize = ORVA_Array_Resize;
@@ -185,6 +188,9 @@ void fill_service_table(ORVA_INSTANCE* ins) {
     ins->Buffer_IsFull = ORVA_Buffer_IsFull;
     ins->Buffer_IsEmpty = ORVA_Buffer_IsEmpty;
 
+    ins->Ins_Action_ParseSong = ORVA_Ins_Action_ParseSong;
+    ins->Ins_Action_ParseSongEx = ORVA_Ins_Action_ParseSongEx;
+    ins->Ins_ParseSong = ORVA_Ins_ParseSong;
     ins->Ins_GetDefaultTagReadFlag = ORVA_Ins_GetDefaultTagReadFlag;
     ins->Ins_SetDefaultTagReadFlag = ORVA_Ins_SetDefaultTagReadFlag;
     ins->GetVersion = ORVA_GetVersion;

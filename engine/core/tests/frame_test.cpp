@@ -123,8 +123,9 @@ TEST_F(InstanceTest, ServiceSlotsHoldTheExports) {
     EXPECT_EQ(ins->GetVersion, &ORVA_GetVersion);
     EXPECT_EQ(ins->GetVersionStringW, &ORVA_GetVersionStringW);
     EXPECT_EQ(ins->GetVersionStringA, &ORVA_GetVersionStringA);
+    EXPECT_EQ(ins->Sound_Create, &ORVA_Sound_Create);
+    EXPECT_EQ(ins->Sound_GetExtend, &ORVA_Sound_GetExtend);
     // Parts not built yet leave their slots empty.
-    EXPECT_EQ(ins->Sound_Create, nullptr);
     EXPECT_EQ(ins->Tag_CreateAPE, nullptr);
 }
 
