@@ -13,6 +13,18 @@ if(HORAVOX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(HORAVOX_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+if(HORAVOX_FUZZ)
+  # Every object is instrumented for coverage and ASan; only the fuzzer
+  # executables link libFuzzer's main (cmake/fuzzing.cmake).
+  add_compile_options(-fsanitize=address,fuzzer-no-link -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address)
+endif()
+
 set(CMAKE_C_VISIBILITY_PRESET hidden)
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)

@@ -10,10 +10,13 @@ set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 add_subdirectory(${HORAVOX_GOOGLETEST_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
 
-# horavox_add_test(name SOURCES ... LIBS ...): one GoogleTest executable, run
-# by ctest directly (natively) or through the Wine runner (win64).
+# horavox_add_test(name SOURCES ... LIBS ... [LABELS ...]): one GoogleTest
+# executable, run by ctest directly (natively) or through the Wine runner
+# (win64). A test labelled tsan is also built by the target tsan_tests, which
+# the ThreadSanitizer preset builds and runs on its own.
+add_custom_target(tsan_tests)
 function(horavox_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
@@ -22,4 +25,10 @@ function(horavox_add_test name)
   # Tests run in the program folder, where the libraries and data files are.
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  if("tsan" IN_LIST T_LABELS)
+    add_dependencies(tsan_tests ${name})
+  endif()
 endfunction()
