@@ -1,0 +1,3 @@
+# The mixing engine: engine and mixer thread, sources, inputs, outputs, the pump.
+target_sources(orva_objects PRIVATE
+)
