@@ -1,5 +1,7 @@
 #include "device_list.h"
 
+#include "ks_channel_limit.h"
+
 #include <cstring>
 
 namespace wavegate {
@@ -11,7 +13,7 @@ const uint32_t kMaxChannelLimit = 255;         // what fits bits 24..31 of the c
 
 uint32_t channel_limit(const MmeApi& mme, UINT id, uint32_t direction, WORD caps_channels) {
     uint32_t limit = caps_channels >= 1 && caps_channels <= 255 ? caps_channels : kDefaultChannelLimit;
-    uint32_t driver = mme.driverChannelLimit(id, direction);
+    uint32_t driver = ks_channel_limit(mme, id, direction);
     if (driver > 0) limit = driver < kMaxChannelLimit ? driver : kMaxChannelLimit;
     return limit;
 }

@@ -1,8 +1,8 @@
-// Asks a wave device's kernel-streaming driver for the largest channel count
-// its streaming pins take: WinMME's capability record only ever counts two.
-// Any failure on the way means "no answer" (0).
-#include "mme.h"
+// The kernel-streaming query: the device's interface path from WinMME, then
+// the pin properties of the driver behind it, all through the WinMME table.
+#include "ks_channel_limit.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -12,13 +12,18 @@ namespace {
 const UINT kQueryDeviceInterface = 0x80C;       // DRV_QUERYDEVICEINTERFACE
 const UINT kQueryDeviceInterfaceSize = 0x80D;   // DRV_QUERYDEVICEINTERFACESIZE
 const DWORD kIoctlKsProperty = 0x2F0003;        // IOCTL_KS_PROPERTY
-const ULONG kPropertyGet = 1;                   // KSPROPERTY_TYPE_GET
+const DWORD kErrorMoreData = 234;               // ERROR_MORE_DATA
+const uint32_t kPropertyGet = 1;                // KSPROPERTY_TYPE_GET
 
-enum PinProperty : ULONG { kCTypes = 1, kDataFlow = 2, kDataRanges = 3, kInterfaces = 5, kMediums = 6, kCommunication = 7 };
-const ULONG kDataFlowIn = 1, kDataFlowOut = 2;
-const ULONG kCommunicationSink = 1, kCommunicationBoth = 3;
-const ULONG kStandardStreaming = 0, kStandardLoopedStreaming = 1, kMediumAnyInstance = 0;
-const ULONG kIgnoredChannels = 0xFFFF;
+enum PinProperty : uint32_t { kCTypes = 1, kDataFlow = 2, kDataRanges = 3, kInterfaces = 5, kMediums = 6, kCommunication = 7 };
+const uint32_t kDataFlowIn = 1, kDataFlowOut = 2;
+const uint32_t kCommunicationSink = 1, kCommunicationBoth = 3;
+const uint32_t kStandardStreaming = 0, kStandardLoopedStreaming = 1, kMediumAnyInstance = 0;
+const uint32_t kIgnoredChannels = 0xFFFF;
+// Larger answers are taken for damage, not allocated.
+const DWORD kMaxListBytes = 1u << 20;
+const DWORD kMaxPathBytes = 65536;
+const uint32_t kMaxPinTypes = 1024;
 
 const GUID kPinSet = {0x8C134960, 0x51AD, 0x11CF, {0x87, 0x8A, 0x94, 0xF8, 0x01, 0xC1, 0x00, 0x00}};
 const GUID kInterfaceSetStandard = {0x1A8766A0, 0x62CE, 0x11CF, {0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00}};
@@ -29,25 +34,25 @@ const GUID kNullGuid = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 // The KS records, laid out as the driver expects them.
 struct PinRequest {            // KSP_PIN: 32 bytes
     GUID Set;
-    ULONG Id;
-    ULONG Flags;
-    ULONG PinId;
-    ULONG Reserved;
+    uint32_t Id;
+    uint32_t Flags;
+    uint32_t PinId;
+    uint32_t Reserved;
 };
 struct Identifier {            // KSIDENTIFIER (KSPIN_INTERFACE, KSPIN_MEDIUM)
     GUID Set;
-    ULONG Id;
-    ULONG Flags;
+    uint32_t Id;
+    uint32_t Flags;
 };
 struct MultipleItem {          // KSMULTIPLE_ITEM, the head of every list
-    ULONG Size;
-    ULONG Count;
+    uint32_t Size;
+    uint32_t Count;
 };
 struct DataRange {             // KSDATARANGE: 64 bytes
-    ULONG FormatSize;
-    ULONG Flags;
-    ULONG SampleSize;
-    ULONG Reserved;
+    uint32_t FormatSize;
+    uint32_t Flags;
+    uint32_t SampleSize;
+    uint32_t Reserved;
     GUID MajorFormat;
     GUID SubFormat;
     GUID Specifier;
@@ -62,30 +67,35 @@ bool is_wave_format_tag(const GUID& g) {
     return (g.Data1 & 0xFFFF0000u) == 0 && g.Data2 == 0 && g.Data3 == 0x0010 && std::memcmp(g.Data4, tail, 8) == 0;
 }
 
-PinRequest request(ULONG property, ULONG pin) { return PinRequest{kPinSet, property, kPropertyGet, pin, 0}; }
+PinRequest request(uint32_t property, uint32_t pin) { return PinRequest{kPinSet, property, kPropertyGet, pin, 0}; }
 
-bool get_value(HANDLE file, ULONG property, ULONG pin, ULONG* value) {
+// An open driver and the table its requests go through.
+struct Driver {
+    const MmeApi& mme;
+    HANDLE file;
+};
+
+bool get_value(const Driver& driver, uint32_t property, uint32_t pin, uint32_t* value) {
     PinRequest r = request(property, pin);
     DWORD returned = 0;
-    return DeviceIoControl(file, kIoctlKsProperty, &r, sizeof r, value, sizeof *value, &returned, nullptr) &&
+    return driver.mme.deviceIoControl(driver.file, kIoctlKsProperty, &r, sizeof r, value, sizeof *value, &returned) == 0 &&
            returned == sizeof *value;
 }
 
-bool get_list(HANDLE file, ULONG property, ULONG pin, std::vector<unsigned char>* list) {
+bool get_list(const Driver& driver, uint32_t property, uint32_t pin, std::vector<unsigned char>* list) {
     PinRequest r = request(property, pin);
     DWORD size = 0;
-    if (!DeviceIoControl(file, kIoctlKsProperty, &r, sizeof r, nullptr, 0, &size, nullptr) &&
-        GetLastError() != ERROR_MORE_DATA)
-        return false;
-    if (size < sizeof(MultipleItem)) return false;
+    DWORD error = driver.mme.deviceIoControl(driver.file, kIoctlKsProperty, &r, sizeof r, nullptr, 0, &size);
+    if (error != 0 && error != kErrorMoreData) return false;
+    if (size < sizeof(MultipleItem) || size > kMaxListBytes) return false;
     list->assign(size, 0);
     DWORD returned = 0;
-    return DeviceIoControl(file, kIoctlKsProperty, &r, sizeof r, list->data(), size, &returned, nullptr) &&
+    return driver.mme.deviceIoControl(driver.file, kIoctlKsProperty, &r, sizeof r, list->data(), size, &returned) == 0 &&
            returned == size;
 }
 
 // Whether a KSMULTIPLE_ITEM list of identifiers holds {set, id}.
-bool holds(const std::vector<unsigned char>& list, const GUID& set, ULONG id) {
+bool holds(const std::vector<unsigned char>& list, const GUID& set, uint32_t id) {
     MultipleItem head;
     std::memcpy(&head, list.data(), sizeof head);
     size_t count = (list.size() - sizeof head) / sizeof(Identifier);
@@ -98,71 +108,75 @@ bool holds(const std::vector<unsigned char>& list, const GUID& set, ULONG id) {
     return false;
 }
 
-bool is_streaming_pin(HANDLE file, ULONG pin, UINT direction) {
-    ULONG flow = 0, communication = 0;
-    if (!get_value(file, kDataFlow, pin, &flow) || flow != (direction == 1 ? kDataFlowIn : kDataFlowOut)) return false;
-    if (!get_value(file, kCommunication, pin, &communication) ||
+bool is_streaming_pin(const Driver& driver, uint32_t pin, UINT direction) {
+    uint32_t flow = 0, communication = 0;
+    if (!get_value(driver, kDataFlow, pin, &flow) || flow != (direction == 1 ? kDataFlowIn : kDataFlowOut)) return false;
+    if (!get_value(driver, kCommunication, pin, &communication) ||
         (communication != kCommunicationSink && communication != kCommunicationBoth))
         return false;
     std::vector<unsigned char> list;
-    if (!get_list(file, kInterfaces, pin, &list) ||
+    if (!get_list(driver, kInterfaces, pin, &list) ||
         !(holds(list, kInterfaceSetStandard, kStandardStreaming) || holds(list, kInterfaceSetStandard, kStandardLoopedStreaming)))
         return false;
-    return get_list(file, kMediums, pin, &list) && holds(list, kMediumSetStandard, kMediumAnyInstance);
+    return get_list(driver, kMediums, pin, &list) && holds(list, kMediumSetStandard, kMediumAnyInstance);
 }
 
-ULONG pin_max_channels(HANDLE file, ULONG pin) {
+// The largest MaximumChannels among the pin's audio data ranges; each
+// range is a KSDATARANGE followed, for audio, by MaximumChannels.
+uint32_t pin_max_channels(const Driver& driver, uint32_t pin) {
     std::vector<unsigned char> list;
-    if (!get_list(file, kDataRanges, pin, &list)) return 0;
+    if (!get_list(driver, kDataRanges, pin, &list)) return 0;
     MultipleItem head;
     std::memcpy(&head, list.data(), sizeof head);
-    ULONG best = 0;
+    uint32_t best = 0;
     size_t at = sizeof head;
-    for (ULONG i = 0; i < head.Count && at + sizeof(DataRange) <= list.size(); ++i) {
+    for (uint32_t i = 0; i < head.Count && sizeof(DataRange) <= list.size() - at; ++i) {
         DataRange range;
         std::memcpy(&range, list.data() + at, sizeof range);
         bool counts = is_wave_format_tag(range.SubFormat) ||
                       (same(range.MajorFormat, kTypeAudio) && same(range.SubFormat, kNullGuid));
-        if (counts && at + sizeof range + sizeof(ULONG) <= list.size()) {
-            ULONG channels;
+        if (counts && sizeof range + sizeof(uint32_t) <= list.size() - at) {
+            uint32_t channels;
             std::memcpy(&channels, list.data() + at + sizeof range, sizeof channels);
             if (channels < kIgnoredChannels && channels > best) best = channels;
         }
-        if (range.FormatSize < sizeof range) break;   // a damaged list would never advance
+        // A damaged size would never advance, or would leave the list.
+        if (range.FormatSize < sizeof range || range.FormatSize > list.size() - at) break;
         at += range.FormatSize;
     }
     return best;
 }
 
-bool interface_path(UINT id, UINT direction, std::vector<WCHAR>* path) {
-    ULONG bytes = 0;
-    MMRESULT r = direction == 1
-        ? waveOutMessage(reinterpret_cast<HWAVEOUT>(UINT_PTR(id)), kQueryDeviceInterfaceSize, DWORD_PTR(&bytes), 0)
-        : waveInMessage(reinterpret_cast<HWAVEIN>(UINT_PTR(id)), kQueryDeviceInterfaceSize, DWORD_PTR(&bytes), 0);
-    if (r != MMSYSERR_NOERROR || bytes < sizeof(WCHAR)) return false;
+// The device's interface path, NUL-terminated whatever the driver wrote.
+bool interface_path(const MmeApi& mme, UINT id, UINT direction, std::vector<WCHAR>* path) {
+    HWAVEOUT out = reinterpret_cast<HWAVEOUT>(UINT_PTR(id));
+    HWAVEIN in = reinterpret_cast<HWAVEIN>(UINT_PTR(id));
+    DWORD bytes = 0;
+    MMRESULT r = direction == 1 ? mme.waveOutMessage(out, kQueryDeviceInterfaceSize, DWORD_PTR(&bytes), 0)
+                                : mme.waveInMessage(in, kQueryDeviceInterfaceSize, DWORD_PTR(&bytes), 0);
+    if (r != MMSYSERR_NOERROR || bytes < sizeof(WCHAR) || bytes > kMaxPathBytes) return false;
     path->assign(bytes / sizeof(WCHAR) + 1, 0);
-    r = direction == 1
-        ? waveOutMessage(reinterpret_cast<HWAVEOUT>(UINT_PTR(id)), kQueryDeviceInterface, DWORD_PTR(path->data()), bytes)
-        : waveInMessage(reinterpret_cast<HWAVEIN>(UINT_PTR(id)), kQueryDeviceInterface, DWORD_PTR(path->data()), bytes);
+    r = direction == 1 ? mme.waveOutMessage(out, kQueryDeviceInterface, DWORD_PTR(path->data()), bytes)
+                       : mme.waveInMessage(in, kQueryDeviceInterface, DWORD_PTR(path->data()), bytes);
     return r == MMSYSERR_NOERROR;
 }
 
 }  // namespace
 
-UINT WINAPI ks_channel_limit(UINT id, UINT direction) {
+UINT ks_channel_limit(const MmeApi& mme, UINT id, UINT direction) {
     std::vector<WCHAR> path;
-    if (!interface_path(id, direction, &path)) return 0;
-    HANDLE file = CreateFileW(path.data(), FILE_READ_DATA | FILE_WRITE_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 0;
-    ULONG pins = 0;
-    if (!get_value(file, kCTypes, 0, &pins)) pins = 0;
-    ULONG best = 0;
-    for (ULONG pin = 0; pin < pins; ++pin) {
-        if (!is_streaming_pin(file, pin, direction)) continue;
-        ULONG channels = pin_max_channels(file, pin);
+    if (!interface_path(mme, id, direction, &path)) return 0;
+    Driver driver{mme, mme.openDriver(path.data())};
+    if (driver.file == INVALID_HANDLE_VALUE) return 0;
+    uint32_t pins = 0;
+    if (!get_value(driver, kCTypes, 0, &pins) || pins > kMaxPinTypes) pins = 0;
+    uint32_t best = 0;
+    for (uint32_t pin = 0; pin < pins; ++pin) {
+        if (!is_streaming_pin(driver, pin, direction)) continue;
+        uint32_t channels = pin_max_channels(driver, pin);
         if (channels > best) best = channels;
     }
-    CloseHandle(file);
+    mme.closeDriver(driver.file);
     return UINT(best);
 }
 

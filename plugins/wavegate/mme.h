@@ -50,9 +50,18 @@ struct MmeApi {
     void (MME_CALL* closeEvent)(HANDLE event);
     void (MME_CALL* sleep)(DWORD milliseconds);
 
-    // The largest channel count the device's kernel-streaming driver reports
-    // for that direction (1 playback, 0 capture); 0 when it cannot tell.
-    UINT (MME_CALL* driverChannelLimit)(UINT id, UINT direction);
+    // The kernel-streaming query: driver messages for the device's interface
+    // path, then the driver behind it. openDriver stands for CreateFileW(path,
+    // FILE_READ_DATA | FILE_WRITE_DATA, no sharing, OPEN_EXISTING) and gives
+    // INVALID_HANDLE_VALUE on failure; deviceIoControl for a synchronous
+    // DeviceIoControl, returning 0 on success or the error GetLastError
+    // reports; closeDriver for CloseHandle.
+    MMRESULT (MME_CALL* waveOutMessage)(HWAVEOUT out, UINT message, DWORD_PTR param1, DWORD_PTR param2);
+    MMRESULT (MME_CALL* waveInMessage)(HWAVEIN in, UINT message, DWORD_PTR param1, DWORD_PTR param2);
+    HANDLE (MME_CALL* openDriver)(const WCHAR* path);
+    DWORD (MME_CALL* deviceIoControl)(HANDLE file, DWORD code, void* in, DWORD in_size, void* out, DWORD out_size,
+                                      DWORD* returned);
+    void (MME_CALL* closeDriver)(HANDLE file);
 };
 
 // The back end of this platform: winmm on Windows, the ALSA layer elsewhere.

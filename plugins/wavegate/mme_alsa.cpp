@@ -144,13 +144,14 @@ struct Wave {
     bool busy = false;                     // the worker is inside ALSA with queue.front()
     bool holding = false;                  // reset in progress: the worker leaves the PCM alone
     bool started = false;                  // capture only: waveInStart given
+    bool lost = false;                     // the PCM stopped moving frames: later buffers stay queued
     bool quitting = false;
     std::thread worker;
 
     bool playback() const { return stream == SND_PCM_STREAM_PLAYBACK; }
 
     bool may_work() const {
-        return !holding && !queue.empty() && (playback() || started);
+        return !holding && !lost && !queue.empty() && (playback() || started);
     }
 
     void complete_front() {   // mutex held
@@ -174,9 +175,14 @@ struct Wave {
             snd_pcm_uframes_t frames = std::min<snd_pcm_uframes_t>(total - done, kChunkFrames);
             char* at = data + size_t(done) * frame_bytes;
             snd_pcm_sframes_t moved = playback() ? snd_pcm_writei(pcm, at, frames) : snd_pcm_readi(pcm, at, frames);
-            if (moved < 0) {
-                if (snd_pcm_recover(pcm, int(moved), 1) < 0) break;   // device gone: finish the buffer as is
-                continue;
+            if (moved < 0 && snd_pcm_recover(pcm, int(moved), 1) == 0) continue;
+            if (moved <= 0) {
+                // The device is gone: this buffer ends with what it got, and
+                // the rest wait for a reset as on a stalled card, so that
+                // nobody spins on buffers that come back at once.
+                std::lock_guard<std::mutex> lock(mutex);
+                lost = true;
+                break;
             }
             done += DWORD(moved);
         }
@@ -363,13 +369,18 @@ MMRESULT in_reset(HWAVEIN in) { return reset(in); }
 MMRESULT in_unprepare(HWAVEIN in, LPWAVEHDR header, UINT size) { return unprepare(in, header, size); }
 MMRESULT in_close(HWAVEIN in) { return close_wave(in); }
 
-UINT no_driver_answer(UINT, UINT) { return 0; }   // ALSA has no kernel-streaming pins to ask
+// ALSA has no kernel-streaming drivers to ask.
+MMRESULT out_message(HWAVEOUT, UINT, DWORD_PTR, DWORD_PTR) { return MMSYSERR_NOTSUPPORTED; }
+MMRESULT in_message(HWAVEIN, UINT, DWORD_PTR, DWORD_PTR) { return MMSYSERR_NOTSUPPORTED; }
+HANDLE open_driver(const WCHAR*) { return INVALID_HANDLE_VALUE; }
+DWORD device_io_control(HANDLE, DWORD, void*, DWORD, void*, DWORD, DWORD*) { return 1; }   // ERROR_INVALID_FUNCTION
+void close_driver(HANDLE) {}
 
 const MmeApi kAlsa = {
     out_count, out_caps, out_open, out_prepare, out_write, out_unprepare, out_reset, out_close,
     in_count, in_caps, in_open, in_prepare, in_add, in_start, in_stop, in_reset, in_unprepare, in_close,
     create_event, wait_event, close_event, sleep_ms,
-    no_driver_answer,
+    out_message, in_message, open_driver, device_io_control, close_driver,
 };
 
 }  // namespace

@@ -21,6 +21,7 @@ typedef UINT MMVERSION;
 typedef char16_t WCHAR;
 typedef char* LPSTR;
 typedef void* HANDLE;
+#define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
 
 typedef struct HWAVEOUT__* HWAVEOUT;
 typedef struct HWAVEIN__* HWAVEIN;

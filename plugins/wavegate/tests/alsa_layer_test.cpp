@@ -1,7 +1,8 @@
 // The WinMME-compatible ALSA layer against ALSA's file sink: what is written
 // through the wave functions must arrive in the captured raw file byte for
-// byte. ALSA reads $HOME/.asoundrc once, at its first use, so the fixture
-// points HOME at a folder of its own before anything touches ALSA.
+// byte, and what is recorded must be the sink's source file byte for byte.
+// ALSA reads $HOME/.asoundrc once, at its first use, so the fixture points
+// HOME at a folder of its own before anything touches ALSA.
 #include "alsa_sink.h"
 #include "mme.h"
 
@@ -49,7 +50,7 @@ WAVEFORMATEX pcm16_stereo_44100() {
 
 class AlsaLayer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { prepare_home(); }
+    static void SetUpTestSuite() { ASSERT_TRUE(prepare()); }
     void SetUp() override {
         if (no_device_run()) GTEST_SKIP() << "run with a missing default device";
         clear_capture();
@@ -103,6 +104,13 @@ TEST_F(AlsaLayer, ListsTheDefaultDeviceAndItsCapabilities) {
     EXPECT_TRUE(caps.dwFormats & WAVE_FORMAT_96M08);
     EXPECT_EQ(mme.waveOutGetDevCapsW(0, &caps, sizeof caps), MMSYSERR_NOERROR);
     EXPECT_EQ(mme.waveOutGetDevCapsW(1, &caps, sizeof caps), MMSYSERR_BADDEVICEID);
+
+    EXPECT_EQ(mme.waveInGetNumDevs(), 1u);   // the sink records from its source file
+    WAVEINCAPSW in_caps = {};
+    ASSERT_EQ(mme.waveInGetDevCapsW(0, &in_caps, sizeof in_caps), MMSYSERR_NOERROR);
+    EXPECT_EQ(std::u16string(in_caps.szPname), u"ALSA default");
+    EXPECT_EQ(in_caps.wChannels, 2);
+    EXPECT_EQ(mme.waveInGetDevCapsW(1, &in_caps, sizeof in_caps), MMSYSERR_BADDEVICEID);
 }
 
 TEST_F(AlsaLayer, FloatSignalArrivesSampleExactly) {
@@ -160,14 +168,80 @@ TEST_F(AlsaLayer, RefusesWhatWinmmRefuses) {
     EXPECT_TRUE(captured().empty());
 }
 
+// Records into four equal buffers, as a WinMME client does: added before the
+// start, each returned with WHDR_DONE and its byte count once full.
+TEST_F(AlsaLayer, CaptureFillsTheBuffersInOrderFromTheSource) {
+    std::vector<char> source = known_signal(44100 * 4, 0xC0FFEEu);
+    set_source(source);
+    WAVEFORMATEX format = pcm16_stereo_44100();
+    HWAVEIN in = nullptr;
+    ASSERT_EQ(mme.waveInOpen(&in, WAVE_MAPPER, &format, DWORD_PTR(event), 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
+    std::vector<char> recorded(source.size(), 0x55);
+    WAVEHDR headers[4] = {};
+    size_t quarter = recorded.size() / 4;
+    for (int i = 0; i < 4; ++i) {
+        headers[i].lpData = recorded.data() + i * quarter;
+        headers[i].dwBufferLength = DWORD(quarter);
+        ASSERT_EQ(mme.waveInPrepareHeader(in, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        ASSERT_EQ(mme.waveInAddBuffer(in, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+    // Nothing is recorded before the start.
+    for (const WAVEHDR& header : headers) EXPECT_EQ(header.dwFlags & (WHDR_DONE | WHDR_INQUEUE), WHDR_INQUEUE);
+    EXPECT_EQ(mme.waveInClose(in), WAVERR_STILLPLAYING);
+
+    ASSERT_EQ(mme.waveInStart(in), MMSYSERR_NOERROR);
+    for (const WAVEHDR& header : headers) {
+        while (!(header.dwFlags & WHDR_DONE)) {
+            if (mme.waitEvent(event, 20000) == WAIT_TIMEOUT) {
+                ADD_FAILURE() << "a buffer never filled";
+                break;
+            }
+        }
+        EXPECT_EQ(header.dwBytesRecorded, quarter);
+    }
+    EXPECT_EQ(recorded, source);
+    EXPECT_EQ(mme.waveInStop(in), MMSYSERR_NOERROR);
+    EXPECT_EQ(mme.waveInReset(in), MMSYSERR_NOERROR);
+    for (WAVEHDR& header : headers) EXPECT_EQ(mme.waveInUnprepareHeader(in, &header, sizeof header), MMSYSERR_NOERROR);
+    EXPECT_EQ(mme.waveInClose(in), MMSYSERR_NOERROR);
+}
+
+TEST_F(AlsaLayer, CaptureResetReturnsTheBuffersEmpty) {
+    WAVEFORMATEXTENSIBLE format = float_stereo_44100();
+    HWAVEIN in = nullptr;
+    ASSERT_EQ(mme.waveInOpen(&in, 0, &format.Format, DWORD_PTR(event), 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
+    std::vector<char> data(8 * 1024);
+    WAVEHDR headers[2] = {};
+    for (WAVEHDR& header : headers) {
+        header.lpData = data.data();
+        header.dwBufferLength = DWORD(data.size());
+        ASSERT_EQ(mme.waveInPrepareHeader(in, &header, sizeof header), MMSYSERR_NOERROR);
+        ASSERT_EQ(mme.waveInAddBuffer(in, &header, sizeof header), MMSYSERR_NOERROR);
+    }
+    EXPECT_EQ(mme.waveInUnprepareHeader(in, &headers[0], sizeof(WAVEHDR)), WAVERR_STILLPLAYING);
+    EXPECT_EQ(mme.waveInReset(in), MMSYSERR_NOERROR);
+    for (WAVEHDR& header : headers) {
+        EXPECT_EQ(header.dwFlags & (WHDR_DONE | WHDR_INQUEUE), WHDR_DONE);
+        EXPECT_EQ(header.dwBytesRecorded, 0u);
+        EXPECT_EQ(mme.waveInUnprepareHeader(in, &header, sizeof header), MMSYSERR_NOERROR);
+    }
+    EXPECT_EQ(mme.waveInClose(in), MMSYSERR_NOERROR);
+}
+
 TEST(AlsaLayerWithoutDevice, ListsNothing) {
-    prepare_home();
+    ASSERT_TRUE(prepare());
     if (!no_device_run()) GTEST_SKIP() << "run with the file sink";
     const MmeApi& mme = platform_mme();
     EXPECT_EQ(mme.waveOutGetNumDevs(), 0u);
     EXPECT_EQ(mme.waveInGetNumDevs(), 0u);
     WAVEOUTCAPSW caps = {};
     EXPECT_EQ(mme.waveOutGetDevCapsW(WAVE_MAPPER, &caps, sizeof caps), MMSYSERR_BADDEVICEID);
+    WAVEINCAPSW in_caps = {};
+    EXPECT_EQ(mme.waveInGetDevCapsW(0, &in_caps, sizeof in_caps), MMSYSERR_BADDEVICEID);
+    HWAVEIN in = nullptr;
+    WAVEFORMATEX format = pcm16_stereo_44100();
+    EXPECT_EQ(mme.waveInOpen(&in, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_BADDEVICEID);
+    EXPECT_EQ(in, nullptr);
 }
 
 }  // namespace

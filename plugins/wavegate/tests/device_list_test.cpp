@@ -64,7 +64,7 @@ TEST(DeviceList, TenEntriesAtMostAndUnreadableDevicesLeftOut) {
 
 TEST(DeviceList, ChannelLimitFromCapsThenFromTheDriver) {
     const struct { WORD caps; UINT driver; uint32_t limit; } cases[] = {
-        {2, 0, 2}, {0, 0, 18}, {1, 0, 1}, {2, 8, 8}, {0, 6, 6}, {2, 70000, 255},
+        {2, 0, 2}, {0, 0, 18}, {1, 0, 1}, {2, 8, 8}, {0, 6, 6}, {2, 300, 255},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caps * 100000 + c.driver);

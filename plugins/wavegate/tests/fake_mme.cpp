@@ -15,18 +15,9 @@ const int kMaxIdleLooks = 1000;
 HWAVEOUT const kOut = reinterpret_cast<HWAVEOUT>(0x0D0D);
 HWAVEIN const kIn = reinterpret_cast<HWAVEIN>(0x0E0E);
 
-const FakeDevice* find(UINT_PTR id, bool output) {
-    FakeMme& f = fake();
-    const auto& list = output ? f.outputs : f.inputs;
-    // As winmm: without devices there is no default device either.
-    if (id == UINT_PTR(WAVE_MAPPER) || UINT(id) == WAVE_MAPPER)
-        return list.empty() ? nullptr : output ? &f.output_mapper : &f.input_mapper;
-    return id < list.size() ? &list[id] : nullptr;
-}
-
 template <typename Caps>
 MMRESULT caps_of(UINT_PTR id, Caps* caps, bool output) {
-    const FakeDevice* device = find(id, output);
+    const FakeDevice* device = find_device(id, output);
     fake().calls.push_back(output ? "waveOutGetDevCaps" : "waveInGetDevCaps");
     if (!device || device->caps_fail) return MMSYSERR_BADDEVICEID;
     std::memset(caps, 0, sizeof *caps);
@@ -154,16 +145,11 @@ void MME_CALL sleep_ms(DWORD ms) {
     fake().sleeps.push_back(ms);
     look();
 }
-UINT MME_CALL driver_channels(UINT id, UINT direction) {
-    const FakeDevice* device = find(id, direction == 1);
-    return device ? device->driver_channels : 0;
-}
-
 const wavegate::MmeApi kFake = {
     out_count, out_caps, out_open, out_prepare, out_write, out_unprepare, out_reset, out_close,
     in_count, in_caps, in_open, in_prepare, in_add, in_start, in_stop, in_reset, in_unprepare, in_close,
     create_event, wait_event, close_event, sleep_ms,
-    driver_channels,
+    fake_wave_out_message, fake_wave_in_message, fake_open_driver, fake_device_io_control, fake_close_driver,
 };
 
 }  // namespace
@@ -185,6 +171,28 @@ void FakeMme::complete(size_t n) {
 }
 
 FakeMme& fake() { return *g_fake; }
+
+const FakeDevice* find_device(UINT_PTR id, bool output) {
+    FakeMme& f = fake();
+    const auto& list = output ? f.outputs : f.inputs;
+    // As winmm: without devices there is no default device either.
+    if (id == UINT_PTR(WAVE_MAPPER) || UINT(id) == WAVE_MAPPER)
+        return list.empty() ? nullptr : output ? &f.output_mapper : &f.input_mapper;
+    return id < list.size() ? &list[id] : nullptr;
+}
+
+std::shared_ptr<const FakeKsDriver> driver_of(UINT_PTR id, bool output) {
+    const FakeDevice* device = find_device(id, output);
+    if (!device) return nullptr;
+    if (device->driver) return device->driver;
+    if (device->driver_channels == 0) return nullptr;
+    auto driver = std::make_shared<FakeKsDriver>();
+    std::string number = std::to_string(UINT(id));
+    driver->path = output ? u"fake#out#" : u"fake#in#";
+    driver->path.append(number.begin(), number.end());
+    driver->pins = {streaming_pin(output ? kKsFlowIn : kKsFlowOut, {device->driver_channels})};
+    return driver;
+}
 
 const wavegate::MmeApi& install_fake() {
     delete g_fake;

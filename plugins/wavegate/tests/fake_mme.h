@@ -4,21 +4,30 @@
 #ifndef WAVEGATE_FAKE_MME_H
 #define WAVEGATE_FAKE_MME_H
 
+#include "fake_ks.h"
 #include "mme.h"
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wavegate_test {
 
 struct FakeDevice {
+    FakeDevice(std::u16string name, DWORD formats, WORD channels, UINT driver_channels, bool caps_fail,
+               std::shared_ptr<const FakeKsDriver> driver = nullptr)
+        : name(std::move(name)), formats(formats), channels(channels), driver_channels(driver_channels),
+          caps_fail(caps_fail), driver(std::move(driver)) {}
+
     std::u16string name;
-    DWORD formats = 0;
-    WORD channels = 2;
-    UINT driver_channels = 0;      // the kernel-streaming answer; 0 none
-    bool caps_fail = false;
+    DWORD formats;
+    WORD channels;
+    UINT driver_channels;                 // a driver with one streaming pin of that many channels; 0 none
+    bool caps_fail;
+    std::shared_ptr<const FakeKsDriver> driver;   // a driver scripted in full; wins over driver_channels
 };
 
 struct FakeMme {
@@ -49,6 +58,10 @@ struct FakeMme {
     int prepared = 0;                            // headers prepared now
     int idle_looks = 0;                          // waits in a row with nothing to do
     bool starved = false;                        // a wait that the script never answered
+    std::vector<UINT_PTR> messaged_ids;          // device ids the driver messages named
+    std::vector<std::u16string> opened_paths;    // driver paths opened
+    int drivers_open = 0;
+    std::shared_ptr<const FakeKsDriver> open_driver;   // the driver behind the open handle
 
     // Completes the n oldest queued buffers (all of them when n exceeds the queue).
     void complete(size_t n);
@@ -57,6 +70,10 @@ struct FakeMme {
 
 // The one fake the table's functions use; reset by install().
 FakeMme& fake();
+// The device a WinMME id names (WAVE_MAPPER the mapper), or null.
+const FakeDevice* find_device(UINT_PTR id, bool output);
+// The driver behind a device; null when it has none.
+std::shared_ptr<const FakeKsDriver> driver_of(UINT_PTR id, bool output);
 // Resets the fake and returns its table.
 const wavegate::MmeApi& install_fake();
 
