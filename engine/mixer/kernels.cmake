@@ -1,3 +1,18 @@
 # Links and the mixer's numeric kernels.
 target_sources(orva_objects PRIVATE
+  mixer/mix_params.cpp
+  mixer/link.cpp
+  mixer/kernels_plain.cpp
+  mixer/kernels_sse.cpp
+  mixer/kernel_choice.cpp
 )
+# The two kernel sets must round every product and sum on its own to agree
+# bit for bit: no fused multiply-add, whatever the target offers.
+set_source_files_properties(mixer/kernels_plain.cpp mixer/kernels_sse.cpp
+  PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+
+if(HORAVOX_TESTS)
+  horavox_add_test(orva_mixer_kernel_tests
+    SOURCES mixer/tests/link_test.cpp mixer/tests/kernels_test.cpp
+    LIBS orva_internal)
+endif()

@@ -1,0 +1,195 @@
+// The SSE kernel set: four floats per instruction. Every lane performs the
+// same operations in the same order as the plain set, so the two sets give
+// identical sums (the low-pass, when on, runs the shared scalar code).
+#include "mixer/kernel_common.h"
+#include "mixer/kernels.h"
+
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+
+namespace orva::mixer {
+
+namespace {
+
+// Loads `count` (1..4) floats without touching memory past them; the other
+// lanes are 0.
+__m128 load_lanes(const float* p, uint32_t count) {
+    switch (count) {
+        case 1: return _mm_load_ss(p);
+        case 2: return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p));
+        case 3: return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)), _mm_load_ss(p + 2));
+        default: return _mm_loadu_ps(p);
+    }
+}
+
+// A frame of up to 8 channels as two vectors (channels 0..3 and 4..7).
+struct Frame {
+    __m128 low;
+    __m128 high;
+};
+
+Frame load_frame(const float* p, uint32_t channels) {
+    Frame frame;
+    frame.low = load_lanes(p, channels < 4 ? channels : 4);
+    frame.high = channels > 4 ? load_lanes(p + 4, channels - 4) : _mm_setzero_ps();
+    return frame;
+}
+
+__m128 linear(__m128 x0, __m128 x1, __m128 t) { return _mm_add_ps(x0, _mm_mul_ps(_mm_sub_ps(x1, x0), t)); }
+
+__m128 catmull_rom(__m128 xm1, __m128 x0, __m128 x1, __m128 x2, __m128 t, __m128 t2) {
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 one_and_half = _mm_set1_ps(1.5f);
+    __m128 a = _mm_sub_ps(_mm_mul_ps(one_and_half, x0), _mm_mul_ps(half, xm1));
+    a = _mm_sub_ps(a, _mm_mul_ps(one_and_half, x1));
+    a = _mm_add_ps(a, _mm_mul_ps(half, x2));
+    __m128 b = _mm_sub_ps(xm1, _mm_mul_ps(_mm_set1_ps(2.5f), x0));
+    b = _mm_add_ps(b, _mm_mul_ps(_mm_set1_ps(2.0f), x1));
+    b = _mm_sub_ps(b, _mm_mul_ps(half, x2));
+    const __m128 c = _mm_sub_ps(_mm_mul_ps(half, x1), _mm_mul_ps(half, xm1));
+    __m128 v = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(a, t), b), t2);
+    v = _mm_add_ps(v, _mm_mul_ps(c, t));
+    return _mm_add_ps(v, x0);
+}
+
+__m128 quadratic(__m128 xm1, __m128 x0, __m128 x1, __m128 t) {
+    __m128 p = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(2.0f), x0), _mm_mul_ps(_mm_set1_ps(1.5f), xm1));
+    p = _mm_sub_ps(p, _mm_mul_ps(_mm_set1_ps(0.5f), x1));
+    const __m128 q = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(xm1, x1)), x0);
+    return _mm_add_ps(xm1, _mm_mul_ps(t, _mm_add_ps(p, _mm_mul_ps(t, q))));
+}
+
+// Interpolates the frame at `current` (frames `ins` floats apart).
+Frame interpolate(const float* current, uint32_t ins, uint32_t mode, float fraction_t) {
+    const Frame x0 = load_frame(current, ins);
+    if (mode == kResampleNearest) return x0;
+    const __m128 t = _mm_set1_ps(fraction_t);
+    const Frame x1 = load_frame(current + ins, ins);
+    const bool wide = ins > 4;
+    Frame v = x0;
+    if (mode == kResampleLinear) {
+        v.low = linear(x0.low, x1.low, t);
+        if (wide) v.high = linear(x0.high, x1.high, t);
+        return v;
+    }
+    const Frame xm1 = load_frame(current - ins, ins);
+    if (mode == kResampleCatmullRom) {
+        const __m128 t2 = _mm_set1_ps(fraction_t * fraction_t);
+        const Frame x2 = load_frame(current + 2 * ins, ins);
+        v.low = catmull_rom(xm1.low, x0.low, x1.low, x2.low, t, t2);
+        if (wide) v.high = catmull_rom(xm1.high, x0.high, x1.high, x2.high, t, t2);
+        return v;
+    }
+    v.low = quadratic(xm1.low, x0.low, x1.low, t);
+    if (wide) v.high = quadratic(xm1.high, x0.high, x1.high, t);
+    return v;
+}
+
+uint32_t convert_and_mix(ConverterState* state, float* destination, uint32_t output_frames, const float* source,
+                         uint32_t available, uint32_t mode, float weight, uint32_t* produced) {
+    if (produced) *produced = 0;
+    if (!state || !destination || !source || !usable(*state)) return 0;
+    const uint32_t ins = state->in_channels;
+    const uint32_t outs = state->out_channels;
+    const uint32_t step = state->step;
+    mode = effective_mode(step, mode);
+    const uint64_t after = resampler_taps(mode).after;
+    const bool filtered = state->lowpass_coeff != 0.0f;
+    const bool wide_output = outs > 4;
+
+    WeightedMatrix weighted;
+    weigh_matrix(*state, weight, &weighted);
+
+    uint32_t fraction = state->fraction & (kStepOne - 1);
+    uint64_t position = 0;
+    uint32_t made = 0;
+    alignas(16) float x[kMaxChannels];
+    alignas(16) float sum[kMaxChannels];
+    for (; made < output_frames && position + after < available; ++made) {
+        const float t = float(fraction) * (1.0f / float(kStepOne));
+        const Frame v = interpolate(source + position * ins, ins, mode, t);
+        _mm_store_ps(x, v.low);
+        _mm_store_ps(x + 4, v.high);
+        if (filtered) low_pass(state, x);
+
+        __m128 xi = _mm_load1_ps(&x[0]);
+        __m128 sum_low = _mm_mul_ps(xi, _mm_load_ps(weighted.rows[0]));
+        __m128 sum_high = _mm_mul_ps(xi, _mm_load_ps(weighted.rows[0] + 4));
+        for (uint32_t i = 1; i < ins; ++i) {
+            xi = _mm_load1_ps(&x[i]);
+            sum_low = _mm_add_ps(sum_low, _mm_mul_ps(xi, _mm_load_ps(weighted.rows[i])));
+            if (wide_output) sum_high = _mm_add_ps(sum_high, _mm_mul_ps(xi, _mm_load_ps(weighted.rows[i] + 4)));
+        }
+
+        float* out = destination + uint64_t(made) * outs;
+        if (outs == 4 || outs == 8) {
+            _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), sum_low));
+            if (outs == 8) _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), sum_high));
+        } else {
+            _mm_store_ps(sum, sum_low);
+            _mm_store_ps(sum + 4, sum_high);
+            for (uint32_t o = 0; o < outs; ++o) out[o] = out[o] + sum[o];
+        }
+
+        fraction += step;
+        position += fraction >> 14;
+        fraction &= kStepOne - 1;
+    }
+    state->fraction = fraction;
+    if (produced) *produced = made;
+    return position > UINT32_MAX ? UINT32_MAX : uint32_t(position);
+}
+
+// clip_sample on four lanes: NaN lanes become 0, the rest are held to [-1, 1].
+__m128 clip_lanes(__m128 v) {
+    v = _mm_and_ps(v, _mm_cmpord_ps(v, v));
+    v = _mm_max_ps(v, _mm_set1_ps(-1.0f));
+    return _mm_min_ps(v, _mm_set1_ps(1.0f));
+}
+
+void scale_and_clip(float* buffer, uint32_t samples, float gain) {
+    if (!buffer) return;
+    const __m128 g = _mm_set1_ps(gain);
+    uint32_t k = 0;
+    for (; k + 16 <= samples; k += 16) {
+        const __m128 a = _mm_loadu_ps(buffer + k);
+        const __m128 b = _mm_loadu_ps(buffer + k + 4);
+        const __m128 c = _mm_loadu_ps(buffer + k + 8);
+        const __m128 d = _mm_loadu_ps(buffer + k + 12);
+        _mm_storeu_ps(buffer + k, clip_lanes(_mm_mul_ps(a, g)));
+        _mm_storeu_ps(buffer + k + 4, clip_lanes(_mm_mul_ps(b, g)));
+        _mm_storeu_ps(buffer + k + 8, clip_lanes(_mm_mul_ps(c, g)));
+        _mm_storeu_ps(buffer + k + 12, clip_lanes(_mm_mul_ps(d, g)));
+    }
+    for (; k + 4 <= samples; k += 4) _mm_storeu_ps(buffer + k, clip_lanes(_mm_mul_ps(_mm_loadu_ps(buffer + k), g)));
+    for (; k < samples; ++k) buffer[k] = clip_sample(buffer[k] * gain);
+}
+
+void multiply_add_and_clip(float* destination, const float* source, uint32_t samples, float gain) {
+    if (!destination || !source) return;
+    const __m128 g = _mm_set1_ps(gain);
+    uint32_t k = 0;
+    for (; k + 8 <= samples; k += 8) {
+        const __m128 a = _mm_add_ps(_mm_loadu_ps(destination + k), _mm_mul_ps(_mm_loadu_ps(source + k), g));
+        const __m128 b = _mm_add_ps(_mm_loadu_ps(destination + k + 4), _mm_mul_ps(_mm_loadu_ps(source + k + 4), g));
+        _mm_storeu_ps(destination + k, clip_lanes(a));
+        _mm_storeu_ps(destination + k + 4, clip_lanes(b));
+    }
+    for (; k < samples; ++k) destination[k] = clip_sample(destination[k] + source[k] * gain);
+}
+
+const KernelSet kSseKernels = {4, convert_and_mix, scale_and_clip, multiply_add_and_clip};
+
+}  // namespace
+
+const KernelSet& sse_kernels() { return kSseKernels; }
+
+}  // namespace orva::mixer
+
+#else  // no SSE on this target: the plain set stands in
+
+namespace orva::mixer {
+const KernelSet& sse_kernels() { return plain_kernels(); }
+}  // namespace orva::mixer
+
+#endif
