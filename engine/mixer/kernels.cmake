@@ -16,3 +16,13 @@ if(HORAVOX_TESTS)
     SOURCES mixer/tests/link_test.cpp mixer/tests/kernels_test.cpp
     LIBS orva_internal)
 endif()
+
+# The convert-and-mix benchmark: native, unsanitised builds only, never part
+# of ctest. It reaches the kernels directly, so it links the static objects.
+if(NOT CMAKE_CROSSCOMPILING AND NOT HORAVOX_SANITIZE)
+  find_package(benchmark QUIET)
+  if(benchmark_FOUND)
+    add_executable(orva_mixer_kernels_bench mixer/bench/kernels_bench.cpp)
+    target_link_libraries(orva_mixer_kernels_bench PRIVATE orva_internal benchmark::benchmark)
+  endif()
+endif()

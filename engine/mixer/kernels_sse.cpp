@@ -14,12 +14,11 @@ namespace {
 // Loads `count` (1..4) floats without touching memory past them; the other
 // lanes are 0.
 __m128 load_lanes(const float* p, uint32_t count) {
-    switch (count) {
-        case 1: return _mm_load_ss(p);
-        case 2: return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p));
-        case 3: return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)), _mm_load_ss(p + 2));
-        default: return _mm_loadu_ps(p);
-    }
+    if (count >= 4) return _mm_loadu_ps(p);
+    if (count == 1) return _mm_load_ss(p);
+    const __m128 pair = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p));
+    if (count == 2) return pair;
+    return _mm_movelh_ps(pair, _mm_load_ss(p + 2));
 }
 
 // A frame of up to 8 channels as two vectors (channels 0..3 and 4..7).
@@ -85,6 +84,43 @@ Frame interpolate(const float* current, uint32_t ins, uint32_t mode, float fract
     return v;
 }
 
+// Lane `lane` of v in all four lanes; lane is a constant at every call, so
+// this folds to one shuffle.
+inline __m128 broadcast(__m128 v, uint32_t lane) {
+    switch (lane) {
+        case 0: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+        case 1: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
+        case 2: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+        default: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+    }
+}
+
+struct Sum {
+    __m128 low;   // output channels 0..3
+    __m128 high;  // output channels 4..7
+};
+
+void add_channel(__m128 xi, const float* row, bool wide_output, Sum* sum) {
+    sum->low = _mm_add_ps(sum->low, _mm_mul_ps(xi, _mm_load_ps(row)));
+    if (wide_output) sum->high = _mm_add_ps(sum->high, _mm_mul_ps(xi, _mm_load_ps(row + 4)));
+}
+
+// The matrix: sum[o] = x[0] * rows[0][o] + x[1] * rows[1][o] + ..., added
+// left to right as the plain set does. Written out channel by channel so
+// that every broadcast is a single shuffle.
+Sum mix_frame(const Frame& v, uint32_t ins, const WeightedMatrix& weighted, bool wide_output) {
+    const __m128 x0 = broadcast(v.low, 0);
+    Sum sum{_mm_mul_ps(x0, _mm_load_ps(weighted.rows[0])), _mm_mul_ps(x0, _mm_load_ps(weighted.rows[0] + 4))};
+    if (ins > 1) add_channel(broadcast(v.low, 1), weighted.rows[1], wide_output, &sum);
+    if (ins > 2) add_channel(broadcast(v.low, 2), weighted.rows[2], wide_output, &sum);
+    if (ins > 3) add_channel(broadcast(v.low, 3), weighted.rows[3], wide_output, &sum);
+    if (ins > 4) add_channel(broadcast(v.high, 0), weighted.rows[4], wide_output, &sum);
+    if (ins > 5) add_channel(broadcast(v.high, 1), weighted.rows[5], wide_output, &sum);
+    if (ins > 6) add_channel(broadcast(v.high, 2), weighted.rows[6], wide_output, &sum);
+    if (ins > 7) add_channel(broadcast(v.high, 3), weighted.rows[7], wide_output, &sum);
+    return sum;
+}
+
 uint32_t convert_and_mix(ConverterState* state, float* destination, uint32_t output_frames, const float* source,
                          uint32_t available, uint32_t mode, float weight, uint32_t* produced) {
     if (produced) *produced = 0;
@@ -107,27 +143,23 @@ uint32_t convert_and_mix(ConverterState* state, float* destination, uint32_t out
     alignas(16) float sum[kMaxChannels];
     for (; made < output_frames && position + after < available; ++made) {
         const float t = float(fraction) * (1.0f / float(kStepOne));
-        const Frame v = interpolate(source + position * ins, ins, mode, t);
-        _mm_store_ps(x, v.low);
-        _mm_store_ps(x + 4, v.high);
-        if (filtered) low_pass(state, x);
-
-        __m128 xi = _mm_load1_ps(&x[0]);
-        __m128 sum_low = _mm_mul_ps(xi, _mm_load_ps(weighted.rows[0]));
-        __m128 sum_high = _mm_mul_ps(xi, _mm_load_ps(weighted.rows[0] + 4));
-        for (uint32_t i = 1; i < ins; ++i) {
-            xi = _mm_load1_ps(&x[i]);
-            sum_low = _mm_add_ps(sum_low, _mm_mul_ps(xi, _mm_load_ps(weighted.rows[i])));
-            if (wide_output) sum_high = _mm_add_ps(sum_high, _mm_mul_ps(xi, _mm_load_ps(weighted.rows[i] + 4)));
+        Frame v = interpolate(source + position * ins, ins, mode, t);
+        if (filtered) {
+            _mm_store_ps(x, v.low);
+            _mm_store_ps(x + 4, v.high);
+            low_pass(state, x);
+            v.low = _mm_load_ps(x);
+            v.high = _mm_load_ps(x + 4);
         }
+        const Sum mixed = mix_frame(v, ins, weighted, wide_output);
 
         float* out = destination + uint64_t(made) * outs;
         if (outs == 4 || outs == 8) {
-            _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), sum_low));
-            if (outs == 8) _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), sum_high));
+            _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), mixed.low));
+            if (outs == 8) _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), mixed.high));
         } else {
-            _mm_store_ps(sum, sum_low);
-            _mm_store_ps(sum + 4, sum_high);
+            _mm_store_ps(sum, mixed.low);
+            _mm_store_ps(sum + 4, mixed.high);
             for (uint32_t o = 0; o < outs; ++o) out[o] = out[o] + sum[o];
         }
 

@@ -199,34 +199,36 @@ TEST_P(Kernels, ContinuousAcrossCalls) {
 // past it fails the test); the kernel stops where the next frame would need
 // input it does not have.
 TEST_P(Kernels, NeverReadsPastAvailable) {
-    std::mt19937 rng(9);
     for (uint32_t mode = 0; mode < kResamplerModes; ++mode) {
         for (uint32_t available : {0u, 1u, 2u, 3u, 17u}) {
             for (uint32_t step : {5000u, 16384u, 40000u}) {
-                SCOPED_TRACE(testing::Message() << "mode " << mode << ", available " << available << ", step " << step);
-                const uint32_t ins = 3;
-                const uint32_t effective = step == kStepOne ? kResampleNearest : mode;
-                const ResamplerTaps taps = resampler_taps(effective);
-                const size_t floats = size_t(taps.before + available) * ins;
-                std::unique_ptr<float[]> block(new float[floats > 0 ? floats : 1]);
-                for (size_t k = 0; k < floats; ++k) block[k] = 0.25f;
-                ConverterState state{};
-                state.in_channels = uint8_t(ins);
-                state.out_channels = 2;
-                state.step = step;
-                state.fraction = 9000;
-                for (float& entry : state.matrix) entry = 1.0f;
+                for (uint32_t ins : {1u, 3u, 6u}) {
+                    SCOPED_TRACE(testing::Message() << "mode " << mode << ", available " << available << ", step "
+                                                    << step << ", channels " << ins);
+                    const uint32_t effective = step == kStepOne ? kResampleNearest : mode;
+                    const ResamplerTaps taps = resampler_taps(effective);
+                    const size_t floats = size_t(taps.before + available) * ins;
+                    std::unique_ptr<float[]> block(new float[floats > 0 ? floats : 1]);
+                    for (size_t k = 0; k < floats; ++k) block[k] = 0.25f;
+                    ConverterState state{};
+                    state.in_channels = uint8_t(ins);
+                    state.out_channels = 2;
+                    state.step = step;
+                    state.fraction = 9000;
+                    for (float& entry : state.matrix) entry = 1.0f;
 
-                const uint32_t asked = 1000;
-                std::unique_ptr<float[]> destination(new float[asked * 2]());
-                uint32_t produced = 12345;
-                const uint32_t consumed = kernels().convert_and_mix(&state, destination.get(), asked,
-                                                                    block.get() + taps.before * ins, available, mode, 1.0f, &produced);
-                uint32_t expected = 0;
-                while ((9000 + uint64_t(expected) * step) / kStepOne + taps.after < available) ++expected;
-                EXPECT_EQ(produced, expected);
-                EXPECT_EQ(consumed, (9000 + uint64_t(expected) * step) / kStepOne);
-                for (uint32_t k = produced * 2; k < asked * 2; ++k) ASSERT_EQ(destination[k], 0.0f) << k;
+                    const uint32_t asked = 1000;
+                    std::unique_ptr<float[]> destination(new float[asked * 2]());
+                    uint32_t produced = 12345;
+                    const float* current = block.get() + taps.before * ins;
+                    const uint32_t consumed = kernels().convert_and_mix(&state, destination.get(), asked, current,
+                                                                        available, mode, 1.0f, &produced);
+                    uint32_t expected = 0;
+                    while ((9000 + uint64_t(expected) * step) / kStepOne + taps.after < available) ++expected;
+                    EXPECT_EQ(produced, expected);
+                    EXPECT_EQ(consumed, (9000 + uint64_t(expected) * step) / kStepOne);
+                    for (uint32_t k = produced * 2; k < asked * 2; ++k) ASSERT_EQ(destination[k], 0.0f) << k;
+                }
             }
         }
     }
