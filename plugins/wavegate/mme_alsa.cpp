@@ -157,7 +157,10 @@ struct Wave {
     void complete_front() {   // mutex held
         WAVEHDR* header = queue.front();
         queue.pop_front();
-        header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+        // The device polls WHDR_DONE without this mutex (as it does with
+        // winmm, which sets the flag from its own thread): publish the flag
+        // and the recorded bytes with a release store.
+        __atomic_store_n(&header->dwFlags, (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE, __ATOMIC_RELEASE);
         if (event) event->signal();
     }
 
