@@ -58,30 +58,38 @@ __m128 quadratic(__m128 xm1, __m128 x0, __m128 x1, __m128 t) {
     return _mm_add_ps(xm1, _mm_mul_ps(t, _mm_add_ps(p, _mm_mul_ps(t, q))));
 }
 
+// One vector of interpolated values from the tap vectors of `mode`; t and
+// t2 = t * t hold each lane's position.
+__m128 interpolate_lanes(uint32_t mode, __m128 xm1, __m128 x0, __m128 x1, __m128 x2, __m128 t, __m128 t2) {
+    if (mode == kResampleLinear) return linear(x0, x1, t);
+    if (mode == kResampleCatmullRom) return catmull_rom(xm1, x0, x1, x2, t, t2);
+    return quadratic(xm1, x0, x1, t);
+}
+
 // Interpolates the frame at `current` (frames `ins` floats apart).
 Frame interpolate(const float* current, uint32_t ins, uint32_t mode, float fraction_t) {
     const Frame x0 = load_frame(current, ins);
     if (mode == kResampleNearest) return x0;
     const __m128 t = _mm_set1_ps(fraction_t);
+    const __m128 t2 = _mm_set1_ps(fraction_t * fraction_t);
     const Frame x1 = load_frame(current + ins, ins);
-    const bool wide = ins > 4;
+    const bool before = mode != kResampleLinear;
+    const Frame xm1 = before ? load_frame(current - ins, ins) : x0;
+    const Frame x2 = mode == kResampleCatmullRom ? load_frame(current + 2 * ins, ins) : x0;
     Frame v = x0;
-    if (mode == kResampleLinear) {
-        v.low = linear(x0.low, x1.low, t);
-        if (wide) v.high = linear(x0.high, x1.high, t);
-        return v;
-    }
-    const Frame xm1 = load_frame(current - ins, ins);
-    if (mode == kResampleCatmullRom) {
-        const __m128 t2 = _mm_set1_ps(fraction_t * fraction_t);
-        const Frame x2 = load_frame(current + 2 * ins, ins);
-        v.low = catmull_rom(xm1.low, x0.low, x1.low, x2.low, t, t2);
-        if (wide) v.high = catmull_rom(xm1.high, x0.high, x1.high, x2.high, t, t2);
-        return v;
-    }
-    v.low = quadratic(xm1.low, x0.low, x1.low, t);
-    if (wide) v.high = quadratic(xm1.high, x0.high, x1.high, t);
+    v.low = interpolate_lanes(mode, xm1.low, x0.low, x1.low, x2.low, t, t2);
+    if (ins > 4) v.high = interpolate_lanes(mode, xm1.high, x0.high, x1.high, x2.high, t, t2);
     return v;
+}
+
+// Frames of one or two channels: two frames share one vector, the first in
+// lanes 0..1, the second in lanes 2..3.
+__m128 load_two_frames(const float* first, const float* second, uint32_t ins) {
+    if (ins == 2) {
+        const __m128 low = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(first));
+        return _mm_loadh_pi(low, reinterpret_cast<const __m64*>(second));
+    }
+    return _mm_movelh_ps(_mm_load_ss(first), _mm_load_ss(second));
 }
 
 // Lane `lane` of v in all four lanes; lane is a constant at every call, so
@@ -121,6 +129,28 @@ Sum mix_frame(const Frame& v, uint32_t ins, const WeightedMatrix& weighted, bool
     return sum;
 }
 
+// The matrix for a frame of one or two channels held in lanes `first` and
+// `first + 1` of v; the same operations as mix_frame.
+Sum mix_narrow_frame(__m128 v, uint32_t first, uint32_t ins, const WeightedMatrix& weighted, bool wide_output) {
+    const __m128 x0 = broadcast(v, first);
+    Sum sum{_mm_mul_ps(x0, _mm_load_ps(weighted.rows[0])), _mm_mul_ps(x0, _mm_load_ps(weighted.rows[0] + 4))};
+    if (ins > 1) add_channel(broadcast(v, first + 1), weighted.rows[1], wide_output, &sum);
+    return sum;
+}
+
+// out[o] = out[o] + sum[o] for the frame's output channels.
+void add_to_frame(float* out, uint32_t outs, const Sum& mixed) {
+    if (outs == 4 || outs == 8) {
+        _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), mixed.low));
+        if (outs == 8) _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), mixed.high));
+        return;
+    }
+    alignas(16) float sum[kMaxChannels];
+    _mm_store_ps(sum, mixed.low);
+    _mm_store_ps(sum + 4, mixed.high);
+    for (uint32_t o = 0; o < outs; ++o) out[o] = out[o] + sum[o];
+}
+
 uint32_t convert_and_mix(ConverterState* state, float* destination, uint32_t output_frames, const float* source,
                          uint32_t available, uint32_t mode, float weight, uint32_t* produced) {
     if (produced) *produced = 0;
@@ -139,8 +169,40 @@ uint32_t convert_and_mix(ConverterState* state, float* destination, uint32_t out
     uint32_t fraction = state->fraction & (kStepOne - 1);
     uint64_t position = 0;
     uint32_t made = 0;
+
+    // Mono and stereo input: two output frames per pass fill the vector.
+    if (ins <= 2 && mode != kResampleNearest && !filtered) {
+        const int64_t back = mode == kResampleLinear ? 0 : -int64_t(ins);
+        const int64_t ahead = mode == kResampleCatmullRom ? 2 * int64_t(ins) : 0;
+        while (made + 1 < output_frames) {
+            const uint32_t second_sum = fraction + step;
+            const uint64_t second_position = position + (second_sum >> 14);
+            const uint32_t second_fraction = second_sum & (kStepOne - 1);
+            if (second_position + after >= available) break;
+            const float t_first = float(fraction) * (1.0f / float(kStepOne));
+            const float t_second = float(second_fraction) * (1.0f / float(kStepOne));
+            const __m128 t = _mm_set_ps(t_second, t_second, t_first, t_first);
+            const __m128 t2 = _mm_mul_ps(t, t);
+            const float* first = source + position * ins;
+            const float* second = source + second_position * ins;
+            const __m128 x0 = load_two_frames(first, second, ins);
+            const __m128 x1 = load_two_frames(first + ins, second + ins, ins);
+            const __m128 xm1 = back ? load_two_frames(first + back, second + back, ins) : x0;
+            const __m128 x2 = ahead ? load_two_frames(first + ahead, second + ahead, ins) : x0;
+            const __m128 v = interpolate_lanes(mode, xm1, x0, x1, x2, t, t2);
+
+            float* out = destination + uint64_t(made) * outs;
+            add_to_frame(out, outs, mix_narrow_frame(v, 0, ins, weighted, wide_output));
+            add_to_frame(out + outs, outs, mix_narrow_frame(v, 2, ins, weighted, wide_output));
+
+            fraction = second_fraction + step;
+            position = second_position + (fraction >> 14);
+            fraction &= kStepOne - 1;
+            made += 2;
+        }
+    }
+
     alignas(16) float x[kMaxChannels];
-    alignas(16) float sum[kMaxChannels];
     for (; made < output_frames && position + after < available; ++made) {
         const float t = float(fraction) * (1.0f / float(kStepOne));
         Frame v = interpolate(source + position * ins, ins, mode, t);
@@ -151,17 +213,7 @@ uint32_t convert_and_mix(ConverterState* state, float* destination, uint32_t out
             v.low = _mm_load_ps(x);
             v.high = _mm_load_ps(x + 4);
         }
-        const Sum mixed = mix_frame(v, ins, weighted, wide_output);
-
-        float* out = destination + uint64_t(made) * outs;
-        if (outs == 4 || outs == 8) {
-            _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), mixed.low));
-            if (outs == 8) _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), mixed.high));
-        } else {
-            _mm_store_ps(sum, mixed.low);
-            _mm_store_ps(sum + 4, mixed.high);
-            for (uint32_t o = 0; o < outs; ++o) out[o] = out[o] + sum[o];
-        }
+        add_to_frame(destination + uint64_t(made) * outs, outs, mix_frame(v, ins, weighted, wide_output));
 
         fraction += step;
         position += fraction >> 14;

@@ -202,7 +202,7 @@ TEST_P(Kernels, NeverReadsPastAvailable) {
     for (uint32_t mode = 0; mode < kResamplerModes; ++mode) {
         for (uint32_t available : {0u, 1u, 2u, 3u, 17u}) {
             for (uint32_t step : {5000u, 16384u, 40000u}) {
-                for (uint32_t ins : {1u, 3u, 6u}) {
+                for (uint32_t ins : {1u, 2u, 3u, 6u}) {
                     SCOPED_TRACE(testing::Message() << "mode " << mode << ", available " << available << ", step "
                                                     << step << ", channels " << ins);
                     const uint32_t effective = step == kStepOne ? kResampleNearest : mode;
