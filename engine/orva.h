@@ -1187,4 +1187,130 @@ ORVA_EXPORT(uint32_t) ORVA_Ins_ParseSong(ORVA_SONG_PARSE* request);
 ORVA_EXPORT(uint32_t) ORVA_Ins_Action_ParseSong(ORVA_SONG_PARSE* request);
 ORVA_EXPORT(uint32_t) ORVA_Ins_Action_ParseSongEx(uint32_t describe, ORVA_SONG_PARSE* request);
 
+/* ---- mixing engine: engine, sources, inputs, outputs ------------------------------ */
+
+/* Engine creation flags. */
+#define ORVA_ENGINE_START_OUTPUTS      0x01u  /* an added output is started at once */
+#define ORVA_ENGINE_PARK_NO_OUTPUT     0x04u  /* the mixer thread parks while no output is started */
+#define ORVA_ENGINE_PARK_NO_INPUT      0x08u  /* the mixer thread parks while no input is playing */
+
+/* Source status. */
+#define ORVA_SOURCE_STOPPED  1u
+#define ORVA_SOURCE_PLAYING  2u  /* an output: started */
+#define ORVA_SOURCE_PAUSED   3u
+
+/* Mixer thread state (ORVA_Engine_GetRuntime). */
+#define ORVA_ENGINE_ENDED    0u
+#define ORVA_ENGINE_PARKED   1u
+#define ORVA_ENGINE_RUNNING  2u
+
+/* A source's loop count that plays forever. */
+#define ORVA_LOOP_FOREVER    255u
+
+ORVA_EXPORT(uint32_t) ORVA_Engine_Create(ORVA_INSTANCE* instance, uint32_t flags, ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_Engine_GetInstance(ORVA_HANDLE engine, ORVA_INSTANCE** out);
+/* Clamped to [0, 1]; NaN stores 0. */
+ORVA_EXPORT(uint32_t) ORVA_Engine_SetVolume(ORVA_HANDLE engine, float volume);
+ORVA_EXPORT(uint32_t) ORVA_Engine_GetVolume(ORVA_HANDLE engine, float* out);
+/* An input, input group or output; a source attached anywhere already fails with 22. */
+ORVA_EXPORT(uint32_t) ORVA_Engine_AddSource(ORVA_HANDLE engine, ORVA_HANDLE source);
+/* Stops and detaches; the source stays the caller's. */
+ORVA_EXPORT(uint32_t) ORVA_Engine_RemoveSource(ORVA_HANDLE engine, ORVA_HANDLE source);
+/* Stops, detaches and closes the source. */
+ORVA_EXPORT(uint32_t) ORVA_Engine_DeleteSource(ORVA_HANDLE engine, ORVA_HANDLE source);
+/* which 0: every output; otherwise every input and input group. */
+ORVA_EXPORT(uint32_t) ORVA_Engine_RemoveAllSource(ORVA_HANDLE engine, uint32_t which);
+ORVA_EXPORT(uint32_t) ORVA_Engine_DeleteAllSource(ORVA_HANDLE engine, uint32_t which);
+/* seconds since the mixer thread started (may be null) and its state. */
+ORVA_EXPORT(uint32_t) ORVA_Engine_GetRuntime(ORVA_HANDLE engine, uint32_t unused, float* seconds, uint32_t* state);
+
+ORVA_EXPORT(uint32_t) ORVA_Source_GetInstance(ORVA_HANDLE source, ORVA_INSTANCE** out);
+ORVA_EXPORT(uint32_t) ORVA_Source_GetEngine(ORVA_HANDLE source, ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_Source_GetGroup(ORVA_HANDLE source, ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_Source_IsInput(ORVA_HANDLE source, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Source_IsOutput(ORVA_HANDLE source, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Source_IsGroup(ORVA_HANDLE source, uint32_t* out);
+/* 255 while the source is in no engine. */
+ORVA_EXPORT(uint32_t) ORVA_Source_GetID(ORVA_HANDLE source, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Source_GetStatus(ORVA_HANDLE source, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Source_IsVirtual(ORVA_HANDLE source, uint32_t* out);
+/* An input's share of the mix is its priority / the sum of its engine's. */
+ORVA_EXPORT(uint32_t) ORVA_Source_SetPriority(ORVA_HANDLE source, uint32_t priority);
+ORVA_EXPORT(uint32_t) ORVA_Source_GetPriority(ORVA_HANDLE source, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Source_GetLoopTimes(ORVA_HANDLE source, uint8_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Source_SetUserData(ORVA_HANDLE source, uint32_t value);
+ORVA_EXPORT(uint32_t) ORVA_Source_GetUserData(ORVA_HANDLE source, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Source_IsEof(ORVA_HANDLE source, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Source_GetCurTime(ORVA_HANDLE source, ORVA_TIME* out);
+/* DSP chains: Delete closes the DSP, Remove resets it and hands it back. */
+ORVA_EXPORT(uint32_t) ORVA_Source_AddDSP(ORVA_HANDLE source, ORVA_HANDLE dsp);
+ORVA_EXPORT(uint32_t) ORVA_Source_DeleteDSP(ORVA_HANDLE source, ORVA_HANDLE dsp);
+ORVA_EXPORT(uint32_t) ORVA_Source_RemoveDSP(ORVA_HANDLE source, ORVA_HANDLE dsp);
+ORVA_EXPORT(uint32_t) ORVA_Source_SetDSPCoeff(ORVA_HANDLE source, float c1, float c2, float c3);
+/* Each pointer may be null, not all three. */
+ORVA_EXPORT(uint32_t) ORVA_Source_GetDSPCoeff(ORVA_HANDLE source, float* c1, float* c2, float* c3);
+
+/* Inputs over memory. Offsets are bytes; a null start is 0, a null end the
+ * buffer's real size or the stream's length. The input owns the buffer or
+ * stream from its successful creation on (unless its kind word has bit 20
+ * set); a static block stays the caller's and must outlive the input. */
+ORVA_EXPORT(uint32_t) ORVA_Input_CreateByBuffer(ORVA_INSTANCE* instance, ORVA_BUFFER* buffer, const ORVA_CINFO* cinfo,
+                                                const uint32_t* start, const uint32_t* end, ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_Input_CreateByStream(ORVA_INSTANCE* instance, ORVA_STREAM* stream, const ORVA_CINFO* cinfo,
+                                                const uint64_t* start, const uint64_t* end, ORVA_HANDLE* out);
+/* The block must hold more than 4 whole frames. */
+ORVA_EXPORT(uint32_t) ORVA_Input_CreateByStatic(ORVA_INSTANCE* instance, const void* block, uint32_t bytes,
+                                                const ORVA_CINFO* cinfo, ORVA_HANDLE* out);
+/* loops: the new loop count (255 forever), or null to keep the count. */
+ORVA_EXPORT(uint32_t) ORVA_Input_Play(ORVA_HANDLE input, const uint8_t* loops);
+ORVA_EXPORT(uint32_t) ORVA_Input_Stop(ORVA_HANDLE input);
+ORVA_EXPORT(uint32_t) ORVA_Input_Pause(ORVA_HANDLE input);
+ORVA_EXPORT(uint32_t) ORVA_Input_Resume(ORVA_HANDLE input);
+ORVA_EXPORT(uint32_t) ORVA_Input_Seek(ORVA_HANDLE input, const ORVA_TIME* time);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetDuration(ORVA_HANDLE input, ORVA_TIME* out);
+ORVA_EXPORT(uint32_t) ORVA_Input_SetVolume(ORVA_HANDLE input, float volume);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetVolume(ORVA_HANDLE input, float* out);
+/* Held to [0.1, 5.0]; NaN stores 0.1. */
+ORVA_EXPORT(uint32_t) ORVA_Input_SetPitch(ORVA_HANDLE input, float pitch);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetPitch(ORVA_HANDLE input, float* out);
+/* Matrix modes 0..4; another value is not taken. */
+ORVA_EXPORT(uint32_t) ORVA_Input_SetMatMode(ORVA_HANDLE input, uint32_t mode);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetMatMode(ORVA_HANDLE input, uint32_t* out);
+/* The speaker is the lowest set bit of the flag among bits 0..17. */
+ORVA_EXPORT(uint32_t) ORVA_Input_SetMatGain(ORVA_HANDLE input, uint32_t speakerFlag, float gain);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetMatGain(ORVA_HANDLE input, uint32_t speakerFlag, float* out);
+/* Interpolation 0 nearest, 1 linear, 2 Catmull-Rom, 3 quadratic; larger values store 3. */
+ORVA_EXPORT(uint32_t) ORVA_Input_SetResampler(ORVA_HANDLE input, uint32_t mode);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetResampler(ORVA_HANDLE input, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetChannelFormat(ORVA_HANDLE input, ORVA_CINFO* out);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetRawChannelFormat(ORVA_HANDLE input, ORVA_CINFO* out);
+
+/* Outputs into memory. A buffer output writes from its start offset (null:
+ * 0) up to its end offset (null: 0xFFFFFFFF); a stream output up to its byte
+ * limit (null: no limit). Ownership as for inputs. */
+ORVA_EXPORT(uint32_t) ORVA_Output_CreateByBuffer(ORVA_INSTANCE* instance, ORVA_BUFFER* buffer, const ORVA_CINFO* cinfo,
+                                                 const uint32_t* start, const uint32_t* end, uint32_t scaleMix,
+                                                 ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_Output_CreateByStream(ORVA_INSTANCE* instance, ORVA_STREAM* stream, const ORVA_CINFO* cinfo,
+                                                 const uint64_t* limit, uint32_t scaleMix, ORVA_HANDLE* out);
+/* The block must hold more than 4 whole frames. */
+ORVA_EXPORT(uint32_t) ORVA_Output_CreateByStatic(ORVA_INSTANCE* instance, void* block, uint32_t bytes,
+                                                 const ORVA_CINFO* cinfo, ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_Output_Startup(ORVA_HANDLE output);
+ORVA_EXPORT(uint32_t) ORVA_Output_Terminate(ORVA_HANDLE output);
+ORVA_EXPORT(uint32_t) ORVA_Output_Pause(ORVA_HANDLE output);
+ORVA_EXPORT(uint32_t) ORVA_Output_Resume(ORVA_HANDLE output);
+ORVA_EXPORT(uint32_t) ORVA_Output_SetVolume(ORVA_HANDLE output, float volume);
+ORVA_EXPORT(uint32_t) ORVA_Output_GetVolume(ORVA_HANDLE output, float* out);
+ORVA_EXPORT(uint32_t) ORVA_Output_SetScaleMix(ORVA_HANDLE output, uint32_t flag);
+ORVA_EXPORT(uint32_t) ORVA_Output_GetScaleMix(ORVA_HANDLE output, uint32_t* out);
+/* Held to [0, 1]. */
+ORVA_EXPORT(uint32_t) ORVA_Output_SetHeadDampen(ORVA_HANDLE output, float dampen);
+ORVA_EXPORT(uint32_t) ORVA_Output_GetHeadDampen(ORVA_HANDLE output, float* out);
+ORVA_EXPORT(uint32_t) ORVA_Output_GetChannelFormat(ORVA_HANDLE output, ORVA_CINFO* out);
+ORVA_EXPORT(uint32_t) ORVA_Output_GetRawChannelFormat(ORVA_HANDLE output, ORVA_CINFO* out);
+/* Seconds of output time since the output started and the last cycle's
+ * milliseconds on it; either pointer may be null, not both. */
+ORVA_EXPORT(uint32_t) ORVA_Output_GetRuntime(ORVA_HANDLE output, float* seconds, uint32_t* milliseconds);
+
 #endif /* ORVA_H */

@@ -50,6 +50,13 @@ bool check_source(const void* handle) {
     return true;
 }
 
+bool check_input(const void* handle) {
+    if (!has_live_header(handle)) return fail(ORVA_ERROR_INVALID_ARGUMENT);
+    const uint32_t kind = header_of(handle)->Kind;
+    if (kind_id(kind) != kSourceId || !(kind & ORVA_KIND_INPUT_SIDE)) return fail(ORVA_ERROR_WRONG_KIND);
+    return true;
+}
+
 }  // namespace orva
 
 ORVA_EXPORT(uint32_t) ORVA_CloseHandle(ORVA_HANDLE handle) {

@@ -34,4 +34,9 @@ bool check_output_side(const void* handle);
 // Sources in general: null or a kind id other than 4 or 5 fail with 1.
 bool check_source(const void* handle);
 
+// Inputs alone (their mixing settings): null handle, missing owner or
+// missing close fail with 1; anything but kind id 4 on the input side
+// fails with 27.
+bool check_input(const void* handle);
+
 }  // namespace orva

@@ -1,3 +1,24 @@
 # The mixing engine: engine and mixer thread, sources, inputs, outputs, the pump.
 target_sources(orva_objects PRIVATE
+  mixer/engine.cpp
+  mixer/engine_sources.cpp
+  mixer/source.cpp
+  mixer/source_exports.cpp
+  mixer/input.cpp
+  mixer/input_memory.cpp
+  mixer/output.cpp
+  mixer/output_memory.cpp
+  mixer/pump.cpp
+  ${ORVA_PLATFORM_DIR}/thread.cpp
 )
+if(WIN32)
+  # timeGetTime: the millisecond clock of the mixer thread.
+  target_link_libraries(orva_objects PUBLIC winmm)
+endif()
+
+if(HORAVOX_TESTS)
+  horavox_add_test(orva_mixing_tests
+    SOURCES mixer/tests/mixing_test.cpp mixer/tests/engine_test.cpp
+    LIBS orva_internal
+    LABELS tsan)
+endif()

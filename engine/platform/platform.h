@@ -30,6 +30,35 @@ void lock_destroy(Lock* lock);
 void lock_enter(Lock* lock);
 void lock_leave(Lock* lock);
 
+// Auto-reset event. A signal releases one waiter; with no waiter it stays
+// set until the next wait takes it, so a signal is never lost.
+struct Event;
+constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
+Event* event_create();  // 0 when the system has no resources
+void event_destroy(Event* event);
+void event_signal(Event* event);
+// True when signalled, false when timeout_ms passed first.
+bool event_wait(Event* event, uint32_t timeout_ms);
+
+// Threads. A handle is the system's own; 0 means no thread.
+using ThreadHandle = uintptr_t;
+using ThreadEntry = void (*)(void* argument);
+// Starts entry(argument) on a new thread with the default stack; writes the
+// system's thread id when asked. 0 when the thread cannot be started.
+ThreadHandle thread_start(ThreadEntry entry, void* argument, uint32_t* id);
+// Waits for the thread to end and releases its handle.
+void thread_join(ThreadHandle thread);
+
+// Priorities of the calling thread: time-critical while it works, one step
+// below while it sleeps. Where the system refuses a raise (an unprivileged
+// Linux process) the thread keeps the priority it has.
+enum class ThreadPriority { kTimeCritical, kHighest };
+void thread_set_priority(ThreadPriority priority);
+
+void sleep_ms(uint32_t milliseconds);
+// A millisecond counter that wraps at 2^32; only differences mean anything.
+uint32_t tick_ms();
+
 // Files. A handle is the system's own (a HANDLE on Windows, a descriptor
 // elsewhere); 0 means no file. Positions and sizes are 64-bit.
 using FileHandle = uintptr_t;

@@ -1,0 +1,68 @@
+// The input record: a source of the input side. Every kind shares the
+// record and differs in its source operations, its three input operations
+// and its kind part.
+#pragma once
+
+#include <cstdint>
+
+#include "mixer/mix_params.h"
+#include "mixer/source.h"
+#include "orva.h"
+
+namespace orva::mixer {
+
+struct Input;
+
+// Kind part of the memory kinds: a byte buffer, a stream of raw samples,
+// or a caller's memory block.
+struct MemoryInputPart {
+    ORVA_BUFFER* buffer;        // buffer kind; owned unless kept (kind bit 20)
+    ORVA_STREAM* stream;        // stream kind; owned unless kept
+    const unsigned char* block; // static kind; the caller's
+    ORVA_CINFO cinfo;
+    uint32_t frame_size;
+    uint64_t start;             // byte offsets of the sound in the medium
+    uint64_t end;
+    uint64_t offset;            // next byte to read
+    ORVA_TIME position;         // in the instance's default unit
+    ORVA_TIME duration;         // frames
+    uint32_t open;
+};
+
+// The kind parts. Decoder and device inputs add their parts here.
+union InputKindPart {
+    MemoryInputPart memory;
+};
+
+constexpr uint32_t kReadFailed = 0xFFFFFFFFu;
+
+struct Input {
+    Source source;
+    MixParams mix;
+    uint32_t active_3d;                     // 3D processing; off until 3D exists
+    ORVA_OBJECTLIST* later_dsp_list;
+    ORVA_FRAMEBUFFER* later_dsp_buffer;
+    void* listener;
+    // frames read, 0 at the end, kReadFailed on error
+    uint32_t (ORVA_CALLBACK* read)(Input* input, void* destination, uint32_t frames);
+    uint32_t (ORVA_CALLBACK* seek)(Input* input, const ORVA_TIME* time);
+    uint32_t (ORVA_CALLBACK* duration)(Input* input, ORVA_TIME* out);
+    void* virtual_stage;                    // none until the virtual stage exists
+    void (*release_kind)(Input* input);     // closes what the kind part owns
+    ORVA_CINFO raw_cinfo;                   // what the kind delivers
+    InputKindPart kind;
+};
+
+inline Input* input_of(Source* source) { return reinterpret_cast<Input*>(source); }
+
+// Allocates a zeroed input of the instance with the common initialisation
+// for the channel info; 0 with the last error set (9, or 25 for a mode of
+// more than 8 channels).
+Input* allocate_input(ORVA_INSTANCE* instance, const ORVA_CINFO& cinfo);
+// Frees a record from allocate_input that never held a kind part.
+void free_input(Input* input);
+
+// Frame size of a channel info: bytes per sample x the mode's count byte.
+uint32_t frame_size_of(const ORVA_CINFO& cinfo);
+
+}  // namespace orva::mixer
