@@ -21,4 +21,18 @@ if(HORAVOX_TESTS)
     SOURCES mixer/tests/mixing_test.cpp mixer/tests/engine_test.cpp
     LIBS orva_internal
     LABELS tsan)
+  # Callers and the mixer thread at once; meant for ThreadSanitizer.
+  horavox_add_test(orva_mixer_stress_tests
+    SOURCES mixer/tests/stress_test.cpp
+    LIBS orva
+    LABELS tsan)
+endif()
+
+# The pump benchmark: native, unsanitised builds only, and never part of ctest.
+if(NOT CMAKE_CROSSCOMPILING AND NOT HORAVOX_SANITIZE AND NOT HORAVOX_TSAN)
+  find_package(benchmark QUIET)
+  if(benchmark_FOUND)
+    add_executable(orva_pump_bench mixer/bench/pump_bench.cpp)
+    target_link_libraries(orva_pump_bench PRIVATE orva_internal benchmark::benchmark)
+  endif()
 endif()

@@ -1,0 +1,160 @@
+// Two caller threads work on inputs while the mixer thread runs: they add,
+// play, pause, resume, seek, stop and delete inputs and change volumes,
+// pitches and priorities, for a fixed number of operations each. Run under
+// ThreadSanitizer it must report no race; it must not deadlock; and an
+// input played while the thread parks (or is about to) is always heard.
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orva.h"
+
+namespace {
+
+constexpr float kRate = 8000.0f;
+constexpr uint32_t kMono = 0x01000000u;
+constexpr int kOperationsPerThread = 600;
+constexpr int kWakeRounds = 40;
+
+// A stream sink that counts the non-zero samples it is given; only the
+// mixer thread writes, the test reads the atomic count.
+struct CountingSink {
+    ORVA_STREAM stream;
+    std::atomic<uint64_t> heard{0};
+
+    static void ORVA_CALLBACK close(ORVA_HANDLE) {}
+    static uint32_t ORVA_CALLBACK write(ORVA_STREAM* s, const void* data, uint32_t bytes) {
+        auto* self = reinterpret_cast<CountingSink*>(s);
+        const float* samples = static_cast<const float*>(data);
+        uint64_t loud = 0;
+        for (uint32_t i = 0; i < bytes / 4; ++i) loud += samples[i] != 0.0f;
+        self->heard.fetch_add(loud);
+        return bytes;
+    }
+};
+
+// A small deterministic generator per thread.
+struct Random {
+    uint32_t state;
+    uint32_t next(uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    }
+};
+
+template <typename Condition>
+bool within_ten_seconds(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+class MixerStressTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ins = ORVA_Initialize(0);
+        ASSERT_NE(ins, nullptr);
+        std::memset(&sink.stream, 0, sizeof(sink.stream));
+        sink.stream.Header = ORVA_HANDLE_HEADER{CountingSink::close, ORVA_KIND_STREAM | ORVA_KIND_KEPT, ins};
+        sink.stream.Write = CountingSink::write;
+        // Parked while no input plays; the output starts when it is added.
+        ASSERT_EQ(ORVA_Engine_Create(ins, ORVA_ENGINE_PARK_NO_INPUT | ORVA_ENGINE_START_OUTPUTS, &engine), 1u);
+        const ORVA_CINFO info{ORVA_SFMT_F32, kMono, kRate};
+        ASSERT_EQ(ORVA_Output_CreateByStream(ins, &sink.stream, &info, nullptr, 0, &output), 1u);
+        ASSERT_EQ(ORVA_Engine_AddSource(engine, output), 1u);
+    }
+    void TearDown() override {
+        ORVA_CloseHandle(engine);
+        ORVA_CloseHandle(ins);
+    }
+
+    ORVA_HANDLE new_input(const std::vector<float>& samples) {
+        const ORVA_CINFO info{ORVA_SFMT_F32, kMono, kRate};
+        ORVA_HANDLE input = nullptr;
+        ORVA_Input_CreateByStatic(ins, samples.data(), uint32_t(samples.size() * 4), &info, &input);
+        return input;
+    }
+
+    void work(uint32_t seed) {
+        Random random{seed};
+        std::vector<ORVA_HANDLE> mine;
+        for (int op = 0; op < kOperationsPerThread; ++op) {
+            const uint32_t choice = random.next(11);
+            if (choice == 0 || mine.empty()) {
+                ORVA_HANDLE input = new_input(samples);
+                if (input && ORVA_Engine_AddSource(engine, input)) mine.push_back(input);
+                else ORVA_CloseHandle(input);
+                continue;
+            }
+            const size_t index = random.next(uint32_t(mine.size()));
+            ORVA_HANDLE input = mine[index];
+            const uint8_t loops = random.next(2) ? 1 : ORVA_LOOP_FOREVER;
+            const ORVA_TIME at{ORVA_TIME_FRAMES, 0, double(random.next(2000))};
+            switch (choice) {
+                case 1: ORVA_Input_Play(input, &loops); break;
+                case 2: ORVA_Input_Pause(input); break;
+                case 3: ORVA_Input_Resume(input); break;
+                case 4: ORVA_Input_Seek(input, &at); break;
+                case 5: ORVA_Input_Stop(input); break;
+                case 6:
+                    ORVA_Engine_DeleteSource(engine, input);
+                    mine.erase(mine.begin() + long(index));
+                    break;
+                case 7: ORVA_Input_SetVolume(input, 0.1f * float(random.next(10))); break;
+                case 8: ORVA_Source_SetPriority(input, 100 + random.next(1000)); break;
+                case 9: ORVA_Input_SetPitch(input, 0.5f + 0.25f * float(random.next(6))); break;
+                default: ORVA_Input_SetMatMode(input, random.next(5)); break;
+            }
+        }
+        for (ORVA_HANDLE input : mine) ORVA_Engine_DeleteSource(engine, input);
+    }
+
+    uint32_t status_of(ORVA_HANDLE source) {
+        uint32_t status = 0;
+        ORVA_Source_GetStatus(source, &status);
+        return status;
+    }
+
+    ORVA_INSTANCE* ins = nullptr;
+    ORVA_HANDLE engine = nullptr;
+    ORVA_HANDLE output = nullptr;
+    CountingSink sink;
+    const std::vector<float> samples = std::vector<float>(2000, 0.5f);
+};
+
+TEST_F(MixerStressTest, CallersAndMixerShareTheEngine) {
+    std::thread first([this] { work(1); });
+    std::thread second([this] { work(2); });
+    for (int op = 0; op < kOperationsPerThread / 4; ++op) {
+        ORVA_Output_SetVolume(output, op % 2 ? 1.0f : 0.5f);
+        ORVA_Engine_SetVolume(engine, op % 3 ? 1.0f : 0.8f);
+        std::this_thread::yield();
+    }
+    first.join();
+    second.join();
+    ORVA_Output_SetVolume(output, 1.0f);
+    ORVA_Engine_SetVolume(engine, 1.0f);
+
+    // Each round plays a short input as soon as the last one ended, while
+    // the thread is deciding to park, parking, or parked: it must be heard.
+    const std::vector<float> blip(120, 0.5f);
+    for (int round = 0; round < kWakeRounds; ++round) {
+        ORVA_HANDLE input = new_input(blip);
+        ASSERT_EQ(ORVA_Engine_AddSource(engine, input), 1u);
+        const uint64_t before = sink.heard.load();
+        ASSERT_EQ(ORVA_Input_Play(input, nullptr), 1u) << "round " << round;
+        ASSERT_TRUE(within_ten_seconds([&] { return sink.heard.load() >= before + blip.size(); }))
+            << "round " << round << ": a played input was not heard";
+        ASSERT_TRUE(within_ten_seconds([&] { return status_of(input) == ORVA_SOURCE_STOPPED; }));
+        ASSERT_EQ(ORVA_Engine_DeleteSource(engine, input), 1u);
+    }
+}
+
+}  // namespace
