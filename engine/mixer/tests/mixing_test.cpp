@@ -316,4 +316,29 @@ TEST_F(MixingTest, SeekStartsMixingAtTheFrame) {
     for (uint32_t s = 0; s < out.size(); ++s) ASSERT_EQ(out[s], s < 250 ? expected[s] : 0.0f) << "sample " << s;
 }
 
+// Pause holds the input's place and Resume continues from it; Stop and Play
+// start it again from its first frame.
+TEST_F(MixingTest, TransportMovesThroughTheInput) {
+    std::vector<float> in(1000);
+    for (uint32_t i = 0; i < in.size(); ++i) in[i] = 0.0005f * float(i + 1);
+    std::vector<float> out(5 * kCycleFrames, 9.0f);
+    add_static_output(out, kMono, kOutRate);
+    ORVA_HANDLE input = add_static_input(in, kMono, kOutRate);
+    ASSERT_EQ(ORVA_Input_Play(input, nullptr), 1u);
+    cycle();
+    ASSERT_EQ(ORVA_Input_Pause(input), 1u);
+    cycle();
+    ASSERT_EQ(ORVA_Input_Resume(input), 1u);
+    cycle();
+    ASSERT_EQ(ORVA_Input_Stop(input), 1u);
+    ASSERT_EQ(ORVA_Input_Play(input, nullptr), 1u);
+    cycle();
+    for (uint32_t f = 0; f < kCycleFrames; ++f) {
+        ASSERT_EQ(out[f], in[f]) << "frame " << f;
+        ASSERT_EQ(out[kCycleFrames + f], 0.0f) << "paused, frame " << f;
+        ASSERT_EQ(out[2 * kCycleFrames + f], in[kCycleFrames + f]) << "resumed, frame " << f;
+        ASSERT_EQ(out[3 * kCycleFrames + f], in[f]) << "played again, frame " << f;
+    }
+}
+
 }  // namespace
