@@ -39,7 +39,10 @@ uint32_t ORVA_CALLBACK memory_stop(Source* source) {
     return 1;
 }
 
+// The end test and the position are asked from any thread while the mixer
+// moves them; the source's lock (recursive, short-held) keeps them whole.
 uint32_t ORVA_CALLBACK memory_is_eof(Source* source) {
+    SourceGuard guard(source);
     const MemoryOutputPart& part = part_of(source);
     return part.offset >= part.end ? 1 : 0;
 }
@@ -47,6 +50,7 @@ uint32_t ORVA_CALLBACK memory_is_eof(Source* source) {
 uint32_t ORVA_CALLBACK memory_is_open(Source* source) { return part_of(source).open; }
 
 uint32_t ORVA_CALLBACK memory_current_time(Source* source, ORVA_TIME* out) {
+    SourceGuard guard(source);
     *out = part_of(source).position;
     return 1;
 }

@@ -86,7 +86,7 @@ protected:
         Random random{seed};
         std::vector<ORVA_HANDLE> mine;
         for (int op = 0; op < kOperationsPerThread; ++op) {
-            const uint32_t choice = random.next(11);
+            const uint32_t choice = random.next(12);
             if (choice == 0 || mine.empty()) {
                 ORVA_HANDLE input = new_input(samples);
                 if (input && ORVA_Engine_AddSource(engine, input)) mine.push_back(input);
@@ -110,6 +110,13 @@ protected:
                 case 7: ORVA_Input_SetVolume(input, 0.1f * float(random.next(10))); break;
                 case 8: ORVA_Source_SetPriority(input, 100 + random.next(1000)); break;
                 case 9: ORVA_Input_SetPitch(input, 0.5f + 0.25f * float(random.next(6))); break;
+                case 10: {
+                    uint32_t eof = 0;
+                    ORVA_TIME now{};
+                    ORVA_Source_IsEof(input, &eof);
+                    ORVA_Source_GetCurTime(input, &now);
+                    break;
+                }
                 default: ORVA_Input_SetMatMode(input, random.next(5)); break;
             }
         }
@@ -132,9 +139,15 @@ protected:
 TEST_F(MixerStressTest, CallersAndMixerShareTheEngine) {
     std::thread first([this] { work(1); });
     std::thread second([this] { work(2); });
+    // Meanwhile the output's settings change and its position is polled,
+    // as a host polls its sources.
     for (int op = 0; op < kOperationsPerThread / 4; ++op) {
         ORVA_Output_SetVolume(output, op % 2 ? 1.0f : 0.5f);
         ORVA_Engine_SetVolume(engine, op % 3 ? 1.0f : 0.8f);
+        uint32_t eof = 0;
+        ORVA_TIME at{};
+        ORVA_Source_IsEof(output, &eof);
+        ORVA_Source_GetCurTime(output, &at);
         std::this_thread::yield();
     }
     first.join();
