@@ -19,6 +19,10 @@ constexpr float kPacedShare = 0.15f;            // of the buffer length, counted
 constexpr uint32_t kDefaultPauseWish = 50;
 constexpr uint32_t kPausePerPlayingInput = 5;
 constexpr uint32_t kBitsShift = 16;  // converter routines take SFmt >> 16
+// The most input frames one fill adds. Real links need a few thousand; an
+// absurd rate ratio gets part of its pass mixed instead of a queue of
+// gigabytes.
+constexpr uint32_t kLargestFill = 1u << 20;
 
 uint32_t smaller(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
@@ -148,7 +152,8 @@ void mix_input(Engine* engine, InputSlot* slot, Input* input, Link* link, const 
     uint32_t queued = queued_frames(slot->frame_queue);
     const uint64_t wanted = uint64_t(link->read_position) + needed;
     if (queued < wanted) {
-        fill_queue(engine, slot, input, uint32_t(wanted - queued));
+        const uint64_t shortfall = wanted - queued;
+        fill_queue(engine, slot, input, shortfall < kLargestFill ? uint32_t(shortfall) : kLargestFill);
         queued = queued_frames(slot->frame_queue);
     }
     const uint32_t current = link->read_position + taps.before;

@@ -341,4 +341,21 @@ TEST_F(MixingTest, TransportMovesThroughTheInput) {
     }
 }
 
+// An absurd rate ratio asks for millions of input frames per pump; the
+// queue grows by a bounded amount and the cycle completes.
+TEST_F(MixingTest, AbsurdRateRatioStaysBounded) {
+    const std::vector<float> in(100 * 8, 0.25f);
+    std::vector<float> out(kCycleFrames);
+    add_static_output(out, kMono, kOutRate);
+    ORVA_HANDLE input = add_static_input(in, kSurround71, 1.0e9f);
+    ASSERT_EQ(ORVA_Input_SetPitch(input, 5.0f), 1u);
+    const uint8_t forever = ORVA_LOOP_FOREVER;
+    ASSERT_EQ(ORVA_Input_Play(input, &forever), 1u);
+    cycle();
+    uint32_t in_use = 0, peak = 0;
+    ASSERT_EQ(ORVA_Memory_GetStatus(&in_use, &peak), 1u);
+    EXPECT_LT(in_use, 64u << 20);
+    EXPECT_EQ(out[0], 0.25f);
+}
+
 }  // namespace
