@@ -2,7 +2,6 @@
 // waking, the cycle driver, volume, runtime and closing.
 #include "mixer/engine.h"
 
-#include <cmath>
 #include <new>
 
 #include "core/handle.h"

@@ -111,8 +111,8 @@ uint32_t count_playing_inputs(Engine* engine);
 // return the export's result.
 uint32_t attach_source(Engine* engine, Source* source);
 uint32_t detach_source(Engine* engine, Source* source);
-// Stops a source that is not stopped, through its kind's stop export rules
-// but without state errors.
+// Stops a source through its kind's stop export (ORVA_Output_Terminate,
+// ORVA_Input_Stop); callers ignore the result.
 void stop_source(Source* source);
 
 // Refreshes the slot's copy of its output's link parameters and clears the
