@@ -1261,6 +1261,24 @@ ORVA_EXPORT(uint32_t) ORVA_Input_CreateByStream(ORVA_INSTANCE* instance, ORVA_ST
 /* The block must hold more than 4 whole frames. */
 ORVA_EXPORT(uint32_t) ORVA_Input_CreateByStatic(ORVA_INSTANCE* instance, const void* block, uint32_t bytes,
                                                 const ORVA_CINFO* cinfo, ORVA_HANDLE* out);
+/* Inputs that decode a file. The song is parsed with every registered
+ * decoder (LoadByDecoder: with that decoder) and its first sound kept; the
+ * decoder is started when the input is played. The input owns the stream,
+ * sound and decoder it is given from its successful creation on (unless
+ * their kind word has bit 20 set), and keeps its own copy of a path. A file
+ * that no decoder describes fails with 25. */
+ORVA_EXPORT(uint32_t) ORVA_Input_LoadByPath(ORVA_INSTANCE* instance, const ORVA_WCHAR* path, ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_Input_LoadByStream(ORVA_INSTANCE* instance, ORVA_STREAM* stream, ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_Input_LoadBySound(ORVA_INSTANCE* instance, ORVA_SOUND* sound, ORVA_HANDLE* out);
+/* file or sound may be null, not both. */
+ORVA_EXPORT(uint32_t) ORVA_Input_LoadByDecoder(ORVA_INSTANCE* instance, ORVA_HANDLE decoder, const ORVA_FILEPARAM* file,
+                                               ORVA_SOUND* sound, ORVA_HANDLE* out);
+/* Decodes the whole file at once into a buffer input. */
+ORVA_EXPORT(uint32_t) ORVA_Input_LoadByCacheStream(ORVA_INSTANCE* instance, const ORVA_WCHAR* path, ORVA_HANDLE* out);
+/* A capture device, opened with a copy of the setting when the input is
+ * played; an open device fails with 12. */
+ORVA_EXPORT(uint32_t) ORVA_Input_CreateByDevice(ORVA_INSTANCE* instance, ORVA_HANDLE device,
+                                                const ORVA_DEVICE_SETTING* setting, ORVA_HANDLE* out);
 /* loops: the new loop count (255 forever), or null to keep the count. */
 ORVA_EXPORT(uint32_t) ORVA_Input_Play(ORVA_HANDLE input, const uint8_t* loops);
 ORVA_EXPORT(uint32_t) ORVA_Input_Stop(ORVA_HANDLE input);
@@ -1296,6 +1314,19 @@ ORVA_EXPORT(uint32_t) ORVA_Output_CreateByStream(ORVA_INSTANCE* instance, ORVA_S
 /* The block must hold more than 4 whole frames. */
 ORVA_EXPORT(uint32_t) ORVA_Output_CreateByStatic(ORVA_INSTANCE* instance, void* block, uint32_t bytes,
                                                  const ORVA_CINFO* cinfo, ORVA_HANDLE* out);
+/* A playback device, opened when the output starts with a copy of the
+ * setting (direction playback, user words 0); the output's format is the
+ * setting's channel info. An open device fails with 12, a second user word
+ * other than 0 with 25. The output owns the device from then on. */
+ORVA_EXPORT(uint32_t) ORVA_Output_CreateByDevice(ORVA_INSTANCE* instance, ORVA_HANDLE device,
+                                                 const ORVA_DEVICE_SETTING* setting, uint32_t scaleMix,
+                                                 ORVA_HANDLE* out);
+/* An encoder writing the target the sound describes, to the file record
+ * (null: the sound's path); the output's format is the sound's channel
+ * info. The output owns encoder, sound and the record's stream. */
+ORVA_EXPORT(uint32_t) ORVA_Output_CreateByEncoder(ORVA_INSTANCE* instance, ORVA_HANDLE encoder,
+                                                  const ORVA_FILEPARAM* file, ORVA_SOUND* sound, uint32_t scaleMix,
+                                                  ORVA_HANDLE* out);
 ORVA_EXPORT(uint32_t) ORVA_Output_Startup(ORVA_HANDLE output);
 ORVA_EXPORT(uint32_t) ORVA_Output_Terminate(ORVA_HANDLE output);
 ORVA_EXPORT(uint32_t) ORVA_Output_Pause(ORVA_HANDLE output);

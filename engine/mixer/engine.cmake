@@ -6,8 +6,12 @@ target_sources(orva_objects PRIVATE
   mixer/source_exports.cpp
   mixer/input.cpp
   mixer/input_memory.cpp
+  mixer/input_decoder.cpp
+  mixer/input_device.cpp
+  mixer/owned.cpp
   mixer/output.cpp
   mixer/output_memory.cpp
+  mixer/output_device.cpp
   mixer/pump.cpp
   ${ORVA_PLATFORM_DIR}/thread.cpp
 )
@@ -35,4 +39,15 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT HORAVOX_SANITIZE AND NOT HORAVOX_TSAN)
     add_executable(orva_pump_bench mixer/bench/pump_bench.cpp)
     target_link_libraries(orva_pump_bench PRIVATE orva_internal benchmark::benchmark)
   endif()
+endif()
+
+if(HORAVOX_TESTS)
+  # Decoder inputs over pcmfeed.dll and the recordings in the program folder.
+  horavox_add_test(orva_decoder_source_tests
+    SOURCES mixer/tests/decoder_input_test.cpp
+    LIBS orva_internal)
+  add_dependencies(orva_decoder_source_tests pcmfeed lingpak_recordings)
+  horavox_add_test(orva_device_source_tests
+    SOURCES mixer/tests/device_source_test.cpp
+    LIBS orva_internal)
 endif()

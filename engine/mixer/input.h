@@ -29,9 +29,25 @@ struct MemoryInputPart {
     uint32_t open;
 };
 
-// The kind parts. Decoder and device inputs add their parts here.
+// Kind part of the decoder kinds: a file decoded by a decoder object.
+struct DecoderInputPart {
+    ORVA_FILEPARAM file;              // what the decoder reads: the path copy or the stream
+    ORVA_WCHAR* path;                 // the input's own copy of the path, or none
+    uint64_t start;                   // where the file starts in the stream
+    ORVA_SOUND* sound;                // owned unless kept (kind bit 20)
+    ORVA_DECODER_OBJECT* decoder;     // owned unless kept
+};
+
+// Kind part of a capture device input.
+struct DeviceInputPart {
+    ORVA_DEVICE_OBJECT* device;       // owned unless kept
+    ORVA_DEVICE_SETTING setting;      // the caller's setting, copied
+};
+
 union InputKindPart {
     MemoryInputPart memory;
+    DecoderInputPart decoder;
+    DeviceInputPart device;
 };
 
 constexpr uint32_t kReadFailed = 0xFFFFFFFFu;

@@ -25,9 +25,26 @@ struct MemoryOutputPart {
     uint32_t open;
 };
 
-// The kind parts. Device and encoder outputs add their parts here.
+// Kind part of a playback device output.
+struct DeviceOutputPart {
+    ORVA_DEVICE_OBJECT* device;       // owned unless kept (kind bit 20)
+    ORVA_DEVICE_SETTING setting;      // copy: playback, user words 0
+};
+
+// Kind part of an encoder output.
+struct EncoderOutputPart {
+    ORVA_FILEPARAM file;              // the target: the path copy or a stream
+    ORVA_WCHAR* path;                 // the output's own copy of the path, or none
+    uint64_t start;                   // where the target starts in the stream
+    ORVA_SOUND* sound;                // describes the target; owned unless kept
+    ORVA_ARRAY* sounds;               // holds the sound, handed to Startup; owned
+    ORVA_ENCODER_OBJECT* encoder;     // owned unless kept
+};
+
 union OutputKindPart {
     MemoryOutputPart memory;
+    DeviceOutputPart device;
+    EncoderOutputPart encoder;
 };
 
 constexpr uint32_t kWriteFailed = 0xFFFFFFFFu;

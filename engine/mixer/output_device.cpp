@@ -1,0 +1,91 @@
+// Outputs that play through a device object: the device is opened when the
+// output starts and closed when it stops; the mixer writes into its queue,
+// which paces the mixer thread.
+#include "core/handle.h"
+#include "core/last_error.h"
+#include "mixer/output.h"
+#include "mixer/owned.h"
+
+namespace orva::mixer {
+
+namespace {
+
+DeviceOutputPart& part_of(Source* source) { return output_of(source)->kind.device; }
+
+bool usable(const ORVA_INSTANCE* instance) { return instance && instance->Calloc && instance->Free; }
+
+uint32_t ORVA_CALLBACK device_start(Source* source) {
+    DeviceOutputPart& part = part_of(source);
+    ORVA_DEVICE_OBJECT* device = part.device;
+    return device->Startup && device->Startup(device, &part.setting) ? 1 : fail(ORVA_ERROR_NO_DEVICE);
+}
+
+uint32_t ORVA_CALLBACK device_stop(Source* source) {
+    ORVA_DEVICE_OBJECT* device = part_of(source).device;
+    return device->Terminate ? device->Terminate(device, 1) : 0;
+}
+
+uint32_t ORVA_CALLBACK device_is_open(Source* source) {
+    ORVA_DEVICE_OBJECT* device = part_of(source).device;
+    return device->IsOpen ? device->IsOpen(device) : 0;
+}
+
+uint32_t ORVA_CALLBACK device_is_eof(Source* source) { return device_is_open(source) ? 0 : 1; }
+
+uint32_t ORVA_CALLBACK device_current_time(Source* source, ORVA_TIME* out) {
+    ORVA_DEVICE_OBJECT* device = part_of(source).device;
+    const ORVA_TIME* time = device->GetCurTime ? device->GetCurTime(device) : nullptr;
+    if (!time) return fail(ORVA_ERROR_NO_OPERATION);
+    *out = *time;
+    return 1;
+}
+
+// What the device was opened with; before it opens, what it will be asked for.
+uint32_t ORVA_CALLBACK device_raw_channel_info(Source* source, ORVA_CINFO* out) {
+    DeviceOutputPart& part = part_of(source);
+    const ORVA_CINFO* cinfo = part.device->GetChannelInfo ? part.device->GetChannelInfo(part.device) : nullptr;
+    *out = cinfo ? *cinfo : part.setting.CInfo;
+    return 1;
+}
+
+uint32_t ORVA_CALLBACK device_write(Output* output, const void* frames, uint32_t count) {
+    ORVA_DEVICE_OBJECT* device = output->kind.device.device;
+    // Process moves frames in both directions; for playback it only reads them.
+    return device->Process ? device->Process(device, const_cast<void*>(frames), count) : kWriteFailed;
+}
+
+float ORVA_CALLBACK device_buffer_length(Output* output) { return output->kind.device.setting.BufferLength; }
+
+void release_device(Output* output) { close_unless_kept(output->kind.device.device); }
+
+}  // namespace
+
+}  // namespace orva::mixer
+
+using namespace orva;
+using namespace orva::mixer;
+
+ORVA_EXPORT(uint32_t) ORVA_Output_CreateByDevice(ORVA_INSTANCE* instance, ORVA_HANDLE device,
+                                                 const ORVA_DEVICE_SETTING* setting, uint32_t scaleMix,
+                                                 ORVA_HANDLE* out) {
+    if (!usable(instance) || !device || !setting || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
+    if (!check_typed(device, kind_id(ORVA_KIND_DEVICE))) return 0;
+    auto* object = static_cast<ORVA_DEVICE_OBJECT*>(device);
+    if (object->IsOpen && object->IsOpen(object)) return fail(ORVA_ERROR_NOT_STOPPED);
+    if (setting->UserWords[1] != 0) return fail(ORVA_ERROR_NO_OPERATION);
+    Output* output = allocate_output(instance, setting->CInfo, scaleMix);
+    if (!output) return 0;
+    DeviceOutputPart& part = output->kind.device;
+    part.device = object;
+    part.setting = *setting;
+    part.setting.Direction = ORVA_DIRECTION_PLAYBACK;
+    part.setting.UserWords[0] = 0;
+    part.setting.UserWords[1] = 0;
+    output->source.ops = SourceOps{device_start, device_stop, device_is_eof, device_is_open, device_current_time,
+                                   device_raw_channel_info};
+    output->write = device_write;
+    output->buffer_length = device_buffer_length;
+    output->release_kind = release_device;
+    *out = output;
+    return 1;
+}

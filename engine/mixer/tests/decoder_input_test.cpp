@@ -1,0 +1,262 @@
+// Inputs that decode a recording through pcmfeed.dll: what they mix, their
+// position and duration, seeking, and who closes the stream, sound and
+// decoder they were given.
+#include <algorithm>
+
+#include "mixer/tests/file_stream_fixture.h"
+
+namespace {
+
+using namespace source_test;
+using mixer_test::cinfo;
+
+constexpr uint32_t kCentre = 0x01000004u;  // one channel, front centre: the recordings' layout
+constexpr float kRecordingRate = 22050.0f;
+
+// After the end the last cycle pads with silence; later cycles mix nothing.
+void expect_silence_or_untouched(const std::vector<float>& block, size_t from) {
+    for (size_t i = from; i < block.size(); ++i) ASSERT_TRUE(block[i] == 0.0f || block[i] == 7.0f) << "frame " << i;
+}
+
+class DecoderInput : public DecoderSourceTest {
+protected:
+    // A started mono F32 output at the recordings' rate over `block`.
+    ORVA_HANDLE add_output(std::vector<float>& block) { return add_static_output(block, kCentre, kRecordingRate); }
+
+    ORVA_HANDLE load_stream(const Bytes& file, bool* closed) {
+        BytesStream* stream = BytesStream::make(ins, file, closed);
+        ORVA_HANDLE input = nullptr;
+        EXPECT_EQ(ORVA_Input_LoadByStream(ins, &stream->stream, &input), 1u) << ORVA_GetLastError();
+        return input;
+    }
+};
+
+TEST_F(DecoderInput, ARecordingLoadedFromAStreamMixesToItsSamples) {
+    const Bytes file = read_file(recording("AM"));
+    const std::vector<float> expected = recording_samples(file);
+    ASSERT_GT(expected.size(), 1000u);
+    std::vector<float> block(expected.size() + 3000, 7.0f);
+    add_output(block);
+
+    bool closed = false;
+    ORVA_HANDLE input = load_stream(file, &closed);
+    ASSERT_NE(input, nullptr);
+    ORVA_CINFO format{};
+    ASSERT_EQ(ORVA_Input_GetRawChannelFormat(input, &format), 1u);
+    EXPECT_EQ(format.sfmt, ORVA_SFMT_S16);
+    EXPECT_EQ(format.mode, kCentre);
+    EXPECT_EQ(format.rate, kRecordingRate);
+    uint32_t resampler = 1;
+    ASSERT_EQ(ORVA_Input_GetResampler(input, &resampler), 1u);  // equal rates mix frame for frame whatever it is
+
+    ASSERT_EQ(ORVA_Engine_AddSource(engine, input), 1u);
+    ASSERT_EQ(ORVA_Input_Play(input, nullptr), 1u) << ORVA_GetLastError();
+    run_until_stopped(input);
+
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(block[i], expected[i]) << "frame " << i;
+    expect_silence_or_untouched(block, expected.size());
+    EXPECT_FALSE(closed);
+    ORVA_CloseHandle(input);
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(DecoderInput, PositionDurationAndSeekFollowTheDecoder) {
+    const WideString path = wide(recording("07"));
+    const std::vector<float> expected = recording_samples(read_file(recording("07")));
+    ASSERT_GT(expected.size(), 1000u);
+    std::vector<float> block(expected.size(), 7.0f);
+    add_output(block);
+
+    ORVA_HANDLE input = nullptr;
+    ASSERT_EQ(ORVA_Input_LoadByPath(ins, path.c_str(), &input), 1u) << ORVA_GetLastError();
+    ORVA_TIME duration{};
+    ASSERT_EQ(ORVA_Input_GetDuration(input, &duration), 1u);  // known before the first play
+    EXPECT_EQ(duration.unit, ORVA_TIME_FRAMES);
+    EXPECT_EQ(duration.value, double(expected.size()));
+
+    ASSERT_EQ(ORVA_Engine_AddSource(engine, input), 1u);
+    ASSERT_EQ(ORVA_Input_Play(input, nullptr), 1u);
+    const size_t half = expected.size() / 2;
+    const ORVA_TIME middle{ORVA_TIME_FRAMES, 0, double(half)};
+    ASSERT_EQ(ORVA_Input_Seek(input, &middle), 1u);
+    ORVA_TIME now{};
+    ASSERT_EQ(ORVA_Source_GetCurTime(input, &now), 1u);
+    ORVA_TIME frames{};
+    const ORVA_CINFO format = cinfo(ORVA_SFMT_S16, kCentre, kRecordingRate);
+    ASSERT_EQ(ORVA_Time_Cvt(&format, &now, ORVA_TIME_FRAMES, &frames), 1u);
+    EXPECT_EQ(frames.value, double(half));
+
+    run_until_stopped(input);
+    // The second half, then silence.
+    const size_t rest = expected.size() - half;
+    for (size_t i = 0; i < rest; ++i) ASSERT_EQ(block[i], expected[half + i]) << "frame " << i;
+    expect_silence_or_untouched(block, rest);
+    uint32_t eof = 0;
+    ASSERT_EQ(ORVA_Source_IsEof(input, &eof), 1u);
+    EXPECT_EQ(eof, 1u);
+    ORVA_CloseHandle(input);
+}
+
+TEST_F(DecoderInput, PlayingAgainStartsTheDecoderOverFromTheStreamStart) {
+    const Bytes file = read_file(recording("AM"));
+    const std::vector<float> expected = recording_samples(file);
+    std::vector<float> block(expected.size() * 2 + 2000, 7.0f);
+    add_output(block);
+    ORVA_HANDLE input = load_stream(file, nullptr);
+    ASSERT_NE(input, nullptr);
+    ASSERT_EQ(ORVA_Engine_AddSource(engine, input), 1u);
+    ASSERT_EQ(ORVA_Input_Play(input, nullptr), 1u);
+    run_until_stopped(input);
+    ASSERT_EQ(ORVA_Input_Play(input, nullptr), 1u);
+    run_until_stopped(input);
+    // Both passes hold the recording whole; the second starts after the
+    // silence that ended the first pass's last cycle.
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(block[i], expected[i]) << "frame " << i;
+    bool found = false;
+    for (size_t at = expected.size(); !found && at + expected.size() <= block.size(); ++at)
+        found = std::equal(expected.begin(), expected.end(), block.begin() + long(at));
+    EXPECT_TRUE(found);
+    ORVA_CloseHandle(input);
+}
+
+TEST_F(DecoderInput, AFileNoDecoderDescribesFailsWith25AndMakesNothing) {
+    const Bytes garbage(4096, 0x5A);
+    bool closed = false;
+    BytesStream* stream = BytesStream::make(ins, garbage, &closed);
+    ORVA_HANDLE input = reinterpret_cast<ORVA_HANDLE>(uintptr_t(1));
+    EXPECT_EQ(ORVA_Input_LoadByStream(ins, &stream->stream, &input), 0u);
+    EXPECT_EQ(ORVA_GetLastError(), ORVA_ERROR_NO_OPERATION);
+    EXPECT_FALSE(closed);  // still the caller's
+    ORVA_CloseHandle(&stream->stream);
+
+    const WideString missing = wide(std::filesystem::current_path() / "lingpak" / "no-such-word.wav");
+    EXPECT_EQ(ORVA_Input_LoadByPath(ins, missing.c_str(), &input), 0u);
+    EXPECT_EQ(ORVA_GetLastError(), ORVA_ERROR_NO_OPERATION);
+}
+
+TEST_F(DecoderInput, ArgumentsAreChecked) {
+    ORVA_HANDLE input = nullptr;
+    const WideString path = wide(recording("AM"));
+    EXPECT_EQ(ORVA_Input_LoadByPath(nullptr, path.c_str(), &input), 0u);
+    EXPECT_EQ(ORVA_GetLastError(), ORVA_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(ORVA_Input_LoadByPath(ins, nullptr, &input), 0u);
+    EXPECT_EQ(ORVA_GetLastError(), ORVA_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(ORVA_Input_LoadByPath(ins, path.c_str(), nullptr), 0u);
+    EXPECT_EQ(ORVA_GetLastError(), ORVA_ERROR_INVALID_ARGUMENT);
+    // A handle of another kind where a stream, sound or decoder belongs.
+    EXPECT_EQ(ORVA_Input_LoadByStream(ins, reinterpret_cast<ORVA_STREAM*>(engine), &input), 0u);
+    EXPECT_EQ(ORVA_GetLastError(), ORVA_ERROR_WRONG_KIND);
+    EXPECT_EQ(ORVA_Input_LoadBySound(ins, reinterpret_cast<ORVA_SOUND*>(engine), &input), 0u);
+    EXPECT_EQ(ORVA_GetLastError(), ORVA_ERROR_WRONG_KIND);
+    EXPECT_EQ(ORVA_Input_LoadByDecoder(ins, engine, nullptr, nullptr, &input), 0u);
+    EXPECT_EQ(ORVA_GetLastError(), ORVA_ERROR_INVALID_ARGUMENT);
+    ORVA_FILEPARAM file{};
+    file.Flags = ORVA_FILEPARAM_PATH;
+    file.Path = path.c_str();
+    EXPECT_EQ(ORVA_Input_LoadByDecoder(ins, engine, &file, nullptr, &input), 0u);
+    EXPECT_EQ(ORVA_GetLastError(), ORVA_ERROR_WRONG_KIND);
+    EXPECT_EQ(input, nullptr);
+}
+
+TEST_F(DecoderInput, TheStreamIsTheInputsOnceLoadedEvenWhenPlayFails) {
+    bool closed = false;
+    ORVA_HANDLE input = load_stream(read_file(recording("AM")), &closed);
+    ASSERT_NE(input, nullptr);
+    ASSERT_EQ(ORVA_Engine_AddSource(engine, input), 1u);
+    EXPECT_EQ(ORVA_Input_Play(input, nullptr), 0u);  // no started output
+    EXPECT_EQ(ORVA_GetLastError(), ORVA_ERROR_NO_STARTED_OUTPUT);
+    EXPECT_FALSE(closed);
+    ORVA_CloseHandle(input);
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(DecoderInput, TheInputKeepsItsOwnCopyOfThePath) {
+    const std::vector<float> expected = recording_samples(read_file(recording("AM")));
+    std::vector<float> block(expected.size() + 1000, 7.0f);
+    add_output(block);
+    WideString path = wide(recording("AM"));
+    ORVA_HANDLE input = nullptr;
+    ASSERT_EQ(ORVA_Input_LoadByPath(ins, path.c_str(), &input), 1u);
+    // The caller's string may change or go away once the input exists.
+    std::fill(path.begin(), path.end(), ORVA_WCHAR('x'));
+    path.clear();
+    path.shrink_to_fit();
+    ASSERT_EQ(ORVA_Engine_AddSource(engine, input), 1u);
+    ASSERT_EQ(ORVA_Input_Play(input, nullptr), 1u) << ORVA_GetLastError();
+    run_until_stopped(input);
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(block[i], expected[i]) << "frame " << i;
+    ORVA_CloseHandle(input);
+}
+
+// A sound parsed by the host: the input plays the sound's path with a
+// decoder of the sound's module, and closes the sound unless it is kept.
+TEST_F(DecoderInput, ASoundIsPlayedFromItsPathAndClosedUnlessKept) {
+    const WideString path = wide(recording("AM"));
+    const std::vector<float> expected = recording_samples(read_file(recording("AM")));
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "owned");
+        ORVA_SONG_PARSE request{};
+        request.Instance = ins;
+        request.Path = path.c_str();
+        request.TagReadOrder = ORVA_TAG_READ_NONE;
+        ASSERT_EQ(ORVA_Ins_ParseSong(&request), 1u);
+        ORVA_SOUND* sound = nullptr;
+        ASSERT_EQ(ORVA_Array_Get(request.Sounds, 0, &sound), 1u);
+        ORVA_CloseHandle(request.Sounds);
+        if (kept) ORVA_Sound_ReadOnly(sound, 1);
+
+        std::vector<float> block(expected.size() + 1000, 7.0f);
+        ORVA_HANDLE output = add_output(block);
+        ORVA_HANDLE input = nullptr;
+        ASSERT_EQ(ORVA_Input_LoadBySound(ins, sound, &input), 1u) << ORVA_GetLastError();
+        ASSERT_EQ(ORVA_Engine_AddSource(engine, input), 1u);
+        ASSERT_EQ(ORVA_Input_Play(input, nullptr), 1u);
+        run_until_stopped(input);
+        for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(block[i], expected[i]) << "frame " << i;
+        ORVA_CloseHandle(input);
+        ORVA_CloseHandle(output);
+        if (kept) {
+            uint32_t size = 0;
+            EXPECT_EQ(ORVA_Sound_GetSize(sound, &size), 1u);  // still alive
+            ORVA_CloseHandle(sound);
+        }
+    }
+}
+
+// A decoder the host made, given a file record: the file is described by
+// that decoder and played by it.
+TEST_F(DecoderInput, ADecoderOfTheHostDescribesAndPlaysTheRecord) {
+    const WideString path = wide(recording("AM"));
+    const std::vector<float> expected = recording_samples(read_file(recording("AM")));
+    ORVA_SONG_PARSE request{};
+    request.Instance = ins;
+    request.Path = path.c_str();
+    request.TagReadOrder = ORVA_TAG_READ_NONE;
+    ASSERT_EQ(ORVA_Ins_ParseSong(&request), 1u);
+    ORVA_SOUND* sound = nullptr;
+    ASSERT_EQ(ORVA_Array_Get(request.Sounds, 0, &sound), 1u);
+    ORVA_CloseHandle(request.Sounds);
+    ORVA_GUID coder{};
+    ASSERT_EQ(ORVA_Sound_GetCoderGUID(sound, &coder), 1u);
+    ORVA_CloseHandle(sound);
+    ORVA_HANDLE decoder = nullptr;
+    ASSERT_EQ(ORVA_Ins_CreateObject(ins, &coder, &decoder), 1u);
+
+    std::vector<float> block(expected.size() + 1000, 7.0f);
+    add_output(block);
+    ORVA_FILEPARAM file{};
+    file.Flags = ORVA_FILEPARAM_PATH;
+    file.Path = path.c_str();
+    ORVA_HANDLE input = nullptr;
+    ASSERT_EQ(ORVA_Input_LoadByDecoder(ins, decoder, &file, nullptr, &input), 1u) << ORVA_GetLastError();
+    ORVA_CINFO format{};
+    ASSERT_EQ(ORVA_Input_GetChannelFormat(input, &format), 1u);
+    EXPECT_EQ(format.mode, kCentre);
+    ASSERT_EQ(ORVA_Engine_AddSource(engine, input), 1u);
+    ASSERT_EQ(ORVA_Input_Play(input, nullptr), 1u);
+    run_until_stopped(input);
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(block[i], expected[i]) << "frame " << i;
+    ORVA_CloseHandle(input);  // closes the decoder too (ASan would see it leak)
+}
+
+}  // namespace
