@@ -8,10 +8,12 @@ target_sources(orva_objects PRIVATE
   mixer/input_memory.cpp
   mixer/input_decoder.cpp
   mixer/input_device.cpp
+  mixer/input_cache.cpp
   mixer/owned.cpp
   mixer/output.cpp
   mixer/output_memory.cpp
   mixer/output_device.cpp
+  mixer/output_encoder.cpp
   mixer/pump.cpp
   ${ORVA_PLATFORM_DIR}/thread.cpp
 )
@@ -50,4 +52,17 @@ if(HORAVOX_TESTS)
   horavox_add_test(orva_device_source_tests
     SOURCES mixer/tests/device_source_test.cpp
     LIBS orva_internal)
+
+  # An encoder plug-in for the tests of encoder outputs; like the loader's
+  # test plug-ins it links nothing of orva.
+  add_library(tp_encoder MODULE mixer/tests/test_encoder_plugin.cpp)
+  target_include_directories(tp_encoder PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(tp_encoder PROPERTIES PREFIX "" SUFFIX ".dll")
+  if(NOT WIN32)
+    target_link_options(tp_encoder PRIVATE -Wl,--no-undefined)
+  endif()
+  horavox_add_test(orva_encoder_output_tests
+    SOURCES mixer/tests/encoder_output_test.cpp
+    LIBS orva_internal)
+  add_dependencies(orva_encoder_output_tests tp_encoder)
 endif()

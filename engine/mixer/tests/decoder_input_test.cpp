@@ -7,11 +7,15 @@
 
 namespace {
 
-using namespace source_test;
-using mixer_test::cinfo;
-
 constexpr uint32_t kCentre = 0x01000004u;  // one channel, front centre: the recordings' layout
 constexpr float kRecordingRate = 22050.0f;
+
+}  // namespace
+
+namespace {
+
+using namespace source_test;
+using mixer_test::cinfo;
 
 // After the end the last cycle pads with silence; later cycles mix nothing.
 void expect_silence_or_untouched(const std::vector<float>& block, size_t from) {
@@ -257,6 +261,124 @@ TEST_F(DecoderInput, ADecoderOfTheHostDescribesAndPlaysTheRecord) {
     run_until_stopped(input);
     for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(block[i], expected[i]) << "frame " << i;
     ORVA_CloseHandle(input);  // closes the decoder too (ASan would see it leak)
+}
+
+}  // namespace
+
+namespace {
+
+using namespace source_test;
+
+class CachedInput : public DecoderSourceTest {};
+
+TEST_F(CachedInput, AWholeRecordingIsDecodedIntoMemoryAndPlaysFromThere) {
+    const std::vector<float> expected = recording_samples(read_file(recording("AM")));
+    std::vector<float> block(expected.size() + 1000, 7.0f);
+    add_static_output(block, kCentre, kRecordingRate);
+    const WideString path = wide(recording("AM"));
+    ORVA_HANDLE input = nullptr;
+    ASSERT_EQ(ORVA_Input_LoadByCacheStream(ins, path.c_str(), &input), 1u) << ORVA_GetLastError();
+    ORVA_TIME duration{};
+    ASSERT_EQ(ORVA_Input_GetDuration(input, &duration), 1u);
+    EXPECT_EQ(duration.unit, ORVA_TIME_FRAMES);
+    EXPECT_EQ(duration.value, double(expected.size()));
+    ASSERT_EQ(ORVA_Engine_AddSource(engine, input), 1u);
+    ASSERT_EQ(ORVA_Input_Play(input, nullptr), 1u);
+    run_until_stopped(input);
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(block[i], expected[i]) << "frame " << i;
+    ORVA_CloseHandle(input);
+
+    const WideString missing = wide(std::filesystem::current_path() / "lingpak" / "no-such-word.wav");
+    EXPECT_EQ(ORVA_Input_LoadByCacheStream(ins, missing.c_str(), &input), 0u);
+    EXPECT_EQ(ORVA_GetLastError(), ORVA_ERROR_NO_OPERATION);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace source_test;
+
+// A decoder module registered by the test that describes any file as one
+// second of mono F32 and then never delivers a frame nor reports its end.
+namespace stuck {
+
+const ORVA_GUID kGuid{0x57C0C000, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+ORVA_MODULE_DESCRIPTOR g_descriptor{};
+ORVA_MODULE_MAIN g_main{};
+int g_decodes = 0;
+
+struct Decoder {
+    ORVA_DECODER_OBJECT ops;
+    ORVA_CINFO cinfo;
+    ORVA_POSITION where;
+};
+
+uint32_t ORVA_CALLBACK zero(ORVA_HANDLE) { return 0; }
+uint32_t ORVA_CALLBACK one(ORVA_HANDLE) { return 1; }
+uint32_t ORVA_CALLBACK flags(ORVA_HANDLE) { return 0x02u | 0x04u | 0x10u; }
+uint32_t ORVA_CALLBACK supports(ORVA_HANDLE, const ORVA_FILEPARAM*) { return 1; }
+uint32_t ORVA_CALLBACK describe(ORVA_HANDLE o, const ORVA_FILEPARAM*, uint32_t, ORVA_ARRAY* sounds) {
+    ORVA_SOUND* sound = nullptr;
+    if (!ORVA_Sound_Create(static_cast<Decoder*>(o)->ops.Header.Header.Owner, 0, &sound)) return 0;
+    const ORVA_CINFO cinfo{ORVA_SFMT_F32, 0x01000004u, 8000.0f};
+    ORVA_Sound_SetChannelInfo(sound, &cinfo);
+    ORVA_Sound_SetCoderGUID(sound, &kGuid);
+    return ORVA_Array_PushBottom(sounds, &sound) >= 0 ? 1 : 0;
+}
+uint32_t ORVA_CALLBACK startup(ORVA_HANDLE, const ORVA_FILEPARAM*, ORVA_HANDLE) { return 1; }
+uint32_t ORVA_CALLBACK decode(ORVA_HANDLE, void*, uint32_t) {
+    ++g_decodes;
+    return 0;
+}
+uint32_t ORVA_CALLBACK terminate(ORVA_HANDLE, uint32_t) { return 1; }
+const ORVA_POSITION* ORVA_CALLBACK position(ORVA_HANDLE o) { return &static_cast<Decoder*>(o)->where; }
+const ORVA_CINFO* ORVA_CALLBACK channel_info(ORVA_HANDLE o) { return &static_cast<Decoder*>(o)->cinfo; }
+const ORVA_MODULE_DESCRIPTOR* ORVA_CALLBACK info(ORVA_HANDLE) { return &g_descriptor; }
+void ORVA_CALLBACK close(ORVA_HANDLE o) { static_cast<Decoder*>(o)->ops.Header.Header.Owner->Free(o); }
+
+ORVA_HANDLE ORVA_CALLBACK create(ORVA_MODULE_MAIN* main, ORVA_INSTANCE* instance) {
+    auto* d = static_cast<Decoder*>(instance->Calloc(1, sizeof(Decoder)));
+    d->ops.Header.Header = ORVA_HANDLE_HEADER{close, ORVA_KIND_DECODER, instance};
+    d->ops.Header.GetModuleInfo = info;
+    d->ops.Header.Main = main;
+    d->ops.GetFlags = flags;
+    d->ops.IsSupport = supports;
+    d->ops.DecodeInfo = describe;
+    d->ops.Startup = startup;
+    d->ops.Decode = decode;
+    d->ops.Terminate = terminate;
+    d->ops.IsEof = zero;
+    d->ops.IsOpen = one;
+    d->ops.GetCurPos = position;
+    d->ops.GetChannelInfo = channel_info;
+    d->cinfo = ORVA_CINFO{ORVA_SFMT_F32, 0x01000004u, 8000.0f};
+    return d;
+}
+const ORVA_MODULE_DESCRIPTOR* ORVA_CALLBACK main_info(ORVA_MODULE_MAIN*) { return &g_descriptor; }
+ORVA_MODULE_MAIN* ORVA_CALL get_main() {
+    g_descriptor.Type = ORVA_MODULE_DECODER;
+    g_descriptor.Guid = kGuid;
+    g_main.GetInfo = main_info;
+    g_main.CreateObject = create;
+    return &g_main;
+}
+
+}  // namespace stuck
+
+class StuckDecoder : public mixer_test::MixerTest {};
+
+TEST_F(StuckDecoder, CachingEndsWhenTheDecoderDeliversNothing) {
+    ORVA_GUID guid{};
+    ORVA_MODULE_RECORD* record = nullptr;
+    ASSERT_EQ(ORVA_Ins_RegisterModule(ins, stuck::get_main, &guid, &record), 1u) << ORVA_GetLastError();
+    stuck::g_decodes = 0;
+    const WideString path = wide(std::filesystem::current_path() / "any-file.wav");
+    ORVA_HANDLE input = nullptr;
+    // Nothing was decoded, so there is nothing to play; but the call returns.
+    EXPECT_EQ(ORVA_Input_LoadByCacheStream(ins, path.c_str(), &input), 0u);
+    EXPECT_EQ(stuck::g_decodes, 1);
+    EXPECT_EQ(input, nullptr);
 }
 
 }  // namespace
