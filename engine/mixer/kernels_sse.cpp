@@ -151,6 +151,62 @@ void add_to_frame(float* out, uint32_t outs, const Sum& mixed) {
     for (uint32_t o = 0; o < outs; ++o) out[o] = out[o] + sum[o];
 }
 
+// What a run of frame pairs works on: a mono or stereo input without low-pass.
+struct PairRun {
+    float* destination;
+    uint32_t output_frames;
+    const float* source;
+    uint32_t available;
+    uint32_t ins;
+    uint32_t outs;
+    uint32_t step;
+    bool wide_output;
+    const WeightedMatrix* weighted;
+};
+
+// Two output frames per pass. The mode is fixed for the whole run, so the
+// loop makes no per-frame choice of interpolation (this loop carries most
+// of the mixer's time).
+template <uint32_t kMode>
+void mix_pairs(const PairRun& run, uint32_t* fraction_io, uint64_t* position_io, uint32_t* made_io) {
+    const uint32_t ins = run.ins;
+    const uint64_t after = resampler_taps(kMode).after;
+    const int64_t back = kMode == kResampleLinear ? 0 : -int64_t(ins);
+    const int64_t ahead = kMode == kResampleCatmullRom ? 2 * int64_t(ins) : 0;
+    uint32_t fraction = *fraction_io;
+    uint64_t position = *position_io;
+    uint32_t made = *made_io;
+    while (made + 1 < run.output_frames) {
+        const uint32_t second_sum = fraction + run.step;
+        const uint64_t second_position = position + (second_sum >> 14);
+        const uint32_t second_fraction = second_sum & (kStepOne - 1);
+        if (second_position + after >= run.available) break;
+        const float t_first = float(fraction) * (1.0f / float(kStepOne));
+        const float t_second = float(second_fraction) * (1.0f / float(kStepOne));
+        const __m128 t = _mm_set_ps(t_second, t_second, t_first, t_first);
+        const __m128 t2 = _mm_mul_ps(t, t);
+        const float* first = run.source + position * ins;
+        const float* second = run.source + second_position * ins;
+        const __m128 x0 = load_two_frames(first, second, ins);
+        const __m128 x1 = load_two_frames(first + ins, second + ins, ins);
+        const __m128 xm1 = back ? load_two_frames(first + back, second + back, ins) : x0;
+        const __m128 x2 = ahead ? load_two_frames(first + ahead, second + ahead, ins) : x0;
+        const __m128 v = interpolate_lanes(kMode, xm1, x0, x1, x2, t, t2);
+
+        float* out = run.destination + uint64_t(made) * run.outs;
+        add_to_frame(out, run.outs, mix_narrow_frame(v, 0, ins, *run.weighted, run.wide_output));
+        add_to_frame(out + run.outs, run.outs, mix_narrow_frame(v, 2, ins, *run.weighted, run.wide_output));
+
+        fraction = second_fraction + run.step;
+        position = second_position + (fraction >> 14);
+        fraction &= kStepOne - 1;
+        made += 2;
+    }
+    *fraction_io = fraction;
+    *position_io = position;
+    *made_io = made;
+}
+
 uint32_t convert_and_mix(ConverterState* state, float* destination, uint32_t output_frames, const float* source,
                          uint32_t available, uint32_t mode, float weight, uint32_t* produced) {
     if (produced) *produced = 0;
@@ -172,34 +228,10 @@ uint32_t convert_and_mix(ConverterState* state, float* destination, uint32_t out
 
     // Mono and stereo input: two output frames per pass fill the vector.
     if (ins <= 2 && mode != kResampleNearest && !filtered) {
-        const int64_t back = mode == kResampleLinear ? 0 : -int64_t(ins);
-        const int64_t ahead = mode == kResampleCatmullRom ? 2 * int64_t(ins) : 0;
-        while (made + 1 < output_frames) {
-            const uint32_t second_sum = fraction + step;
-            const uint64_t second_position = position + (second_sum >> 14);
-            const uint32_t second_fraction = second_sum & (kStepOne - 1);
-            if (second_position + after >= available) break;
-            const float t_first = float(fraction) * (1.0f / float(kStepOne));
-            const float t_second = float(second_fraction) * (1.0f / float(kStepOne));
-            const __m128 t = _mm_set_ps(t_second, t_second, t_first, t_first);
-            const __m128 t2 = _mm_mul_ps(t, t);
-            const float* first = source + position * ins;
-            const float* second = source + second_position * ins;
-            const __m128 x0 = load_two_frames(first, second, ins);
-            const __m128 x1 = load_two_frames(first + ins, second + ins, ins);
-            const __m128 xm1 = back ? load_two_frames(first + back, second + back, ins) : x0;
-            const __m128 x2 = ahead ? load_two_frames(first + ahead, second + ahead, ins) : x0;
-            const __m128 v = interpolate_lanes(mode, xm1, x0, x1, x2, t, t2);
-
-            float* out = destination + uint64_t(made) * outs;
-            add_to_frame(out, outs, mix_narrow_frame(v, 0, ins, weighted, wide_output));
-            add_to_frame(out + outs, outs, mix_narrow_frame(v, 2, ins, weighted, wide_output));
-
-            fraction = second_fraction + step;
-            position = second_position + (fraction >> 14);
-            fraction &= kStepOne - 1;
-            made += 2;
-        }
+        const PairRun run{destination, output_frames, source, available, ins, outs, step, wide_output, &weighted};
+        if (mode == kResampleLinear) mix_pairs<kResampleLinear>(run, &fraction, &position, &made);
+        else if (mode == kResampleCatmullRom) mix_pairs<kResampleCatmullRom>(run, &fraction, &position, &made);
+        else mix_pairs<kResampleQuadratic>(run, &fraction, &position, &made);
     }
 
     alignas(16) float x[kMaxChannels];
