@@ -1,0 +1,146 @@
+// The announcement as the program plays it: orva with its own mixer thread,
+// wavegate's platform device as the output, pcmfeed decoding the
+// recordings. ALSA's file sink stands in for the sound card (natively
+// through wavegate's ALSA layer, under Wine through winmm), and what it
+// receives must hold the words of the time in order.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "alsa_sink.h"
+#include "announcer.h"
+#include "lingpak_binding.h"
+#include "orva.h"
+#include "word_match.h"
+
+namespace horavox {
+namespace {
+
+namespace fs = std::filesystem;
+
+::testing::Environment* const cleanup = ::testing::AddGlobalTestEnvironment(new alsa_sink::HomeCleanup);
+
+HvString TextOfPath(const fs::path& path) {
+#if defined(_WIN32)
+    return path.wstring();
+#else
+    return path.u16string();
+#endif
+}
+
+// The frames of the first channel at 22050 Hz: every sample of a 22050 Hz
+// capture, every second one of a 44100 Hz capture.
+std::vector<float> FirstChannelAt22050(const std::vector<char>& bytes, const ORVA_CINFO& format) {
+    const uint32_t channels = format.mode >> 24;
+    const uint32_t sample_bytes = ORVA_SFMT_BYTES(format.sfmt);
+    const uint32_t step = format.rate == 44100.0f ? 2 : 1;
+    std::vector<float> frames;
+    const size_t frame_bytes = size_t(channels) * sample_bytes;
+    for (size_t at = 0, i = 0; frame_bytes > 0 && at + frame_bytes <= bytes.size(); at += frame_bytes, ++i) {
+        if (i % step != 0) continue;
+        if (format.sfmt == ORVA_SFMT_F32) {
+            float value;
+            std::memcpy(&value, &bytes[at], sizeof value);
+            frames.push_back(value);
+        } else {
+            int16_t value;
+            std::memcpy(&value, &bytes[at], sizeof value);
+            frames.push_back(value / 32768.0f);
+        }
+    }
+    return frames;
+}
+
+TEST(AnnouncerThroughTheSoundCard, TheDeviceReceivesTheWordsOfTheTimeInOrder) {
+    if (alsa_sink::no_device_run()) GTEST_SKIP() << "run with a missing default device";
+    if (!alsa_sink::prepare()) GTEST_SKIP() << "started without ALSA's file sink (WAVEGATE_CAPTURE_DIR)";
+    alsa_sink::clear_capture();
+    const fs::path folder = fs::current_path();
+
+    LangPackBinding binding;
+    ASSERT_TRUE(BindLanguagePack(binding, TextOfPath(folder / "lingpak.dat")));
+    ORVA_INSTANCE* instance = ORVA_Initialize(0);
+    ASSERT_NE(instance, nullptr);
+    for (const char* plugin : {"wavegate.dll", "pcmfeed.dll"}) {
+        ORVA_PLUGIN* loaded = nullptr;
+        ASSERT_EQ(ORVA_Ins_LoadPlugin(instance, TextOfPath(folder / plugin).c_str(), &loaded), 1u) << plugin;
+        ORVA_Ins_RegisterPluginModule(instance, loaded, nullptr);
+    }
+    ORVA_HANDLE engine = nullptr;
+    ASSERT_EQ(ORVA_Engine_Create(instance, ORVA_ENGINE_START_OUTPUTS | ORVA_ENGINE_PARK_NO_OUTPUT, &engine), 1u);
+    ORVA_HANDLE device = nullptr;
+    ORVA_DEVICE_SETTING setting = {};
+    ASSERT_EQ(ORVA_Ins_SelectPlatformDevice(instance, ORVA_DIRECTION_PLAYBACK, &device, &setting), 1u)
+        << ORVA_GetLastError();
+    ORVA_HANDLE output = nullptr;
+    ASSERT_EQ(ORVA_Output_CreateByDevice(instance, device, &setting, 0, &output), 1u) << ORVA_GetLastError();
+    ASSERT_EQ(ORVA_Engine_AddSource(engine, output), 1u);
+    uint32_t status = 0;
+    ASSERT_EQ(ORVA_Source_GetStatus(output, &status), 1u);
+    ASSERT_EQ(status, ORVA_SOURCE_PLAYING);
+
+    auto settings = std::make_unique<ConfigRecord>();
+    settings->speak_order = SpeakOrder{{ZPL_FIELD_HOUR, ZPL_FIELD_MINUTE, ZPL_FIELD_SECOND, 0xFF, 0xFF, 0xFF, 0xFF}, 0xFF, 1, 0};
+    settings->volume = 1.0f;
+    AnnouncerContext context;
+    context.binding = &binding;
+    context.settings = settings.get();
+    context.instance = instance;
+    context.engine = engine;
+    context.program_folder = TextOfPath(folder);
+    context.local_time = [] { return ZplLocalTime{2026, 12, 0, 13, 15, 7, 9, 0}; };
+    {
+        Announcer announcer(context);
+        announcer.Start();
+        announcer.Wait();
+    }
+
+    // Everything mixed so far is in the device's queue; once the device has
+    // played a whole queue more, the last word has reached the sink.
+    ORVA_CINFO format = {};
+    ASSERT_EQ(ORVA_Output_GetChannelFormat(output, &format), 1u);
+    ORVA_TIME played = {};
+    ASSERT_EQ(ORVA_Source_GetCurTime(output, &played), 1u);
+    const ORVA_TIME target = {played.unit, 0, played.value + 2.0 * setting.BufferLength * format.rate};
+    ASSERT_EQ(played.unit, ORVA_TIME_FRAMES);
+    // A device that stopped playing would never get there: give up after
+    // ten seconds of waiting.
+    ORVA_TIME now = played;
+    for (int polls = 0; polls < 2000 && ORVA_Time_Compare(&format, &now, &target) < 0; ++polls) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(ORVA_Source_GetCurTime(output, &now), 1u);
+    }
+    EXPECT_GE(now.value, target.value) << "the device stopped playing";
+    ORVA_CloseHandle(engine);
+    ORVA_CloseHandle(instance);
+    ReleaseLanguagePack(binding);
+
+    ASSERT_TRUE(format.rate == 22050.0f || format.rate == 44100.0f) << format.rate;
+    ASSERT_TRUE(format.sfmt == ORVA_SFMT_F32 || format.sfmt == ORVA_SFMT_S16) << std::hex << format.sfmt;
+    const std::vector<float> capture = FirstChannelAt22050(alsa_sink::captured(), format);
+
+    // ten 5 hour 7 minute 9 second, each after the one before.
+    const char* const words[] = {"10", "05", "hour", "07", "minute", "09", "second"};
+    size_t previous_end = 0;
+    for (const char* name : words) {
+        const word_match::Wav word = word_match::ReadWav16(folder / "lingpak" / (std::string(name) + ".wav"));
+        ASSERT_FALSE(word.samples.empty());
+        const word_match::Found found =
+            word_match::FindWord(capture, word.samples, previous_end, previous_end + word.rate / 2);
+        EXPECT_GT(found.correlation, 0.99) << name;
+        std::printf("  %-6s at frame %6zu of %zu, correlation %.6f\n", name, found.offset, capture.size(),
+                    found.correlation);
+        previous_end = found.offset + word.samples.size();
+    }
+    EXPECT_LE(previous_end, capture.size()) << "the last word did not reach the sink whole";
+}
+
+}  // namespace
+}  // namespace horavox
