@@ -7,6 +7,7 @@ target_sources(orva_objects PRIVATE
   mixer/input.cpp
   mixer/input_memory.cpp
   mixer/input_decoder.cpp
+  mixer/device_part.cpp
   mixer/input_device.cpp
   mixer/input_cache.cpp
   mixer/owned.cpp

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "mixer/device_part.h"
 #include "mixer/mix_params.h"
 #include "mixer/source.h"
 #include "orva.h"
@@ -39,15 +40,11 @@ struct DecoderInputPart {
 };
 
 // Kind part of a capture device input.
-struct DeviceInputPart {
-    ORVA_DEVICE_OBJECT* device;       // owned unless kept
-    ORVA_DEVICE_SETTING setting;      // the caller's setting, copied
-};
 
 union InputKindPart {
     MemoryInputPart memory;
     DecoderInputPart decoder;
-    DeviceInputPart device;
+    DevicePart device;             // the caller's setting, copied
 };
 
 constexpr uint32_t kReadFailed = 0xFFFFFFFFu;

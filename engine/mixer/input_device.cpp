@@ -11,41 +11,19 @@ namespace {
 
 constexpr double kUnknownDuration = -1.0;
 
-DeviceInputPart& part_of(Source* source) { return input_of(source)->kind.device; }
+DevicePart& part_of(Source* source) { return input_of(source)->kind.device; }
 
 bool usable(const ORVA_INSTANCE* instance) { return instance && instance->Calloc && instance->Free; }
 
-uint32_t ORVA_CALLBACK device_start(Source* source) {
-    DeviceInputPart& part = part_of(source);
-    ORVA_DEVICE_OBJECT* device = part.device;
-    return device->Startup && device->Startup(device, &part.setting) ? 1 : fail(ORVA_ERROR_NO_DEVICE);
-}
-
-uint32_t ORVA_CALLBACK device_stop(Source* source) {
-    ORVA_DEVICE_OBJECT* device = part_of(source).device;
-    return device->Terminate ? device->Terminate(device, 1) : 0;
-}
-
-uint32_t ORVA_CALLBACK device_is_open(Source* source) {
-    ORVA_DEVICE_OBJECT* device = part_of(source).device;
-    return device->IsOpen ? device->IsOpen(device) : 0;
-}
-
-uint32_t ORVA_CALLBACK device_is_eof(Source* source) { return device_is_open(source) ? 0 : 1; }
-
+uint32_t ORVA_CALLBACK device_start(Source* source) { return device_part_start(part_of(source)); }
+uint32_t ORVA_CALLBACK device_stop(Source* source) { return device_part_stop(part_of(source)); }
+uint32_t ORVA_CALLBACK device_is_open(Source* source) { return device_part_is_open(part_of(source)); }
+uint32_t ORVA_CALLBACK device_is_eof(Source* source) { return device_part_is_open(part_of(source)) ? 0 : 1; }
 uint32_t ORVA_CALLBACK device_current_time(Source* source, ORVA_TIME* out) {
-    ORVA_DEVICE_OBJECT* device = part_of(source).device;
-    const ORVA_TIME* time = device->GetCurTime ? device->GetCurTime(device) : nullptr;
-    if (!time) return fail(ORVA_ERROR_NO_OPERATION);
-    *out = *time;
-    return 1;
+    return device_part_current_time(part_of(source), out);
 }
-
 uint32_t ORVA_CALLBACK device_raw_channel_info(Source* source, ORVA_CINFO* out) {
-    DeviceInputPart& part = part_of(source);
-    const ORVA_CINFO* cinfo = part.device->GetChannelInfo ? part.device->GetChannelInfo(part.device) : nullptr;
-    *out = cinfo ? *cinfo : part.setting.CInfo;
-    return 1;
+    return device_part_raw_channel_info(part_of(source), out);
 }
 
 uint32_t ORVA_CALLBACK device_read(Input* input, void* destination, uint32_t frames) {
@@ -78,7 +56,7 @@ ORVA_EXPORT(uint32_t) ORVA_Input_CreateByDevice(ORVA_INSTANCE* instance, ORVA_HA
     if (object->IsOpen && object->IsOpen(object)) return fail(ORVA_ERROR_NOT_STOPPED);
     Input* input = allocate_input(instance, setting->CInfo);
     if (!input) return 0;
-    DeviceInputPart& part = input->kind.device;
+    DevicePart& part = input->kind.device;
     part.device = object;
     part.setting = *setting;
     input->source.ops = SourceOps{device_start, device_stop, device_is_eof, device_is_open, device_current_time,

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "mixer/device_part.h"
 #include "mixer/mix_params.h"
 #include "mixer/source.h"
 #include "orva.h"
@@ -26,10 +27,6 @@ struct MemoryOutputPart {
 };
 
 // Kind part of a playback device output.
-struct DeviceOutputPart {
-    ORVA_DEVICE_OBJECT* device;       // owned unless kept (kind bit 20)
-    ORVA_DEVICE_SETTING setting;      // copy: playback, user words 0
-};
 
 // Kind part of an encoder output.
 struct EncoderOutputPart {
@@ -43,7 +40,7 @@ struct EncoderOutputPart {
 
 union OutputKindPart {
     MemoryOutputPart memory;
-    DeviceOutputPart device;
+    DevicePart device;            // setting copied: playback, user words 0
     EncoderOutputPart encoder;
 };
 

@@ -10,42 +10,19 @@ namespace orva::mixer {
 
 namespace {
 
-DeviceOutputPart& part_of(Source* source) { return output_of(source)->kind.device; }
+DevicePart& part_of(Source* source) { return output_of(source)->kind.device; }
 
 bool usable(const ORVA_INSTANCE* instance) { return instance && instance->Calloc && instance->Free; }
 
-uint32_t ORVA_CALLBACK device_start(Source* source) {
-    DeviceOutputPart& part = part_of(source);
-    ORVA_DEVICE_OBJECT* device = part.device;
-    return device->Startup && device->Startup(device, &part.setting) ? 1 : fail(ORVA_ERROR_NO_DEVICE);
-}
-
-uint32_t ORVA_CALLBACK device_stop(Source* source) {
-    ORVA_DEVICE_OBJECT* device = part_of(source).device;
-    return device->Terminate ? device->Terminate(device, 1) : 0;
-}
-
-uint32_t ORVA_CALLBACK device_is_open(Source* source) {
-    ORVA_DEVICE_OBJECT* device = part_of(source).device;
-    return device->IsOpen ? device->IsOpen(device) : 0;
-}
-
-uint32_t ORVA_CALLBACK device_is_eof(Source* source) { return device_is_open(source) ? 0 : 1; }
-
+uint32_t ORVA_CALLBACK device_start(Source* source) { return device_part_start(part_of(source)); }
+uint32_t ORVA_CALLBACK device_stop(Source* source) { return device_part_stop(part_of(source)); }
+uint32_t ORVA_CALLBACK device_is_open(Source* source) { return device_part_is_open(part_of(source)); }
+uint32_t ORVA_CALLBACK device_is_eof(Source* source) { return device_part_is_open(part_of(source)) ? 0 : 1; }
 uint32_t ORVA_CALLBACK device_current_time(Source* source, ORVA_TIME* out) {
-    ORVA_DEVICE_OBJECT* device = part_of(source).device;
-    const ORVA_TIME* time = device->GetCurTime ? device->GetCurTime(device) : nullptr;
-    if (!time) return fail(ORVA_ERROR_NO_OPERATION);
-    *out = *time;
-    return 1;
+    return device_part_current_time(part_of(source), out);
 }
-
-// What the device was opened with; before it opens, what it will be asked for.
 uint32_t ORVA_CALLBACK device_raw_channel_info(Source* source, ORVA_CINFO* out) {
-    DeviceOutputPart& part = part_of(source);
-    const ORVA_CINFO* cinfo = part.device->GetChannelInfo ? part.device->GetChannelInfo(part.device) : nullptr;
-    *out = cinfo ? *cinfo : part.setting.CInfo;
-    return 1;
+    return device_part_raw_channel_info(part_of(source), out);
 }
 
 uint32_t ORVA_CALLBACK device_write(Output* output, const void* frames, uint32_t count) {
@@ -75,7 +52,7 @@ ORVA_EXPORT(uint32_t) ORVA_Output_CreateByDevice(ORVA_INSTANCE* instance, ORVA_H
     if (setting->UserWords[1] != 0) return fail(ORVA_ERROR_NO_OPERATION);
     Output* output = allocate_output(instance, setting->CInfo, scaleMix);
     if (!output) return 0;
-    DeviceOutputPart& part = output->kind.device;
+    DevicePart& part = output->kind.device;
     part.device = object;
     part.setting = *setting;
     part.setting.Direction = ORVA_DIRECTION_PLAYBACK;
