@@ -7,9 +7,12 @@ target_sources(orva_objects PRIVATE
   mixer/kernel_choice.cpp
 )
 # The two kernel sets must round every product and sum on its own to agree
-# bit for bit: no fused multiply-add, whatever the target offers.
+# bit for bit: no fused multiply-add, whatever the target offers. They carry
+# most of the mixer's time and are built at -O3 in every build type: their
+# per-frame loops need the channel-count tests hoisted out (loop
+# unswitching), which -O2 does not do; that alone halves the mixing speed.
 set_source_files_properties(mixer/kernels_plain.cpp mixer/kernels_sse.cpp
-  PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+  PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-O3")
 
 if(HORAVOX_TESTS)
   horavox_add_test(orva_mixer_kernel_tests
