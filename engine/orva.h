@@ -1302,6 +1302,30 @@ ORVA_EXPORT(uint32_t) ORVA_Input_SetResampler(ORVA_HANDLE input, uint32_t mode);
 ORVA_EXPORT(uint32_t) ORVA_Input_GetResampler(ORVA_HANDLE input, uint32_t* out);
 ORVA_EXPORT(uint32_t) ORVA_Input_GetChannelFormat(ORVA_HANDLE input, ORVA_CINFO* out);
 ORVA_EXPORT(uint32_t) ORVA_Input_GetRawChannelFormat(ORVA_HANDLE input, ORVA_CINFO* out);
+/* The virtual stage converts what the input's kind delivers into another
+ * channel format before the engine mixes it (the input must be stopped).
+ * enable 0 or a null format removes the stage. The In/Out volumes, matrix
+ * mode, speaker gains and pitch of the stage are those of its raw side and
+ * its virtual side; they fail with 25 while there is no stage. */
+ORVA_EXPORT(uint32_t) ORVA_Input_SetVirtual(ORVA_HANDLE input, uint32_t enable, const ORVA_CINFO* format,
+                                            uint32_t scaleMix, uint32_t matMode);
+ORVA_EXPORT(uint32_t) ORVA_Input_SetVolumeInVirtual(ORVA_HANDLE input, float volume);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetVolumeInVirtual(ORVA_HANDLE input, float* out);
+ORVA_EXPORT(uint32_t) ORVA_Input_SetVolumeOutVirtual(ORVA_HANDLE input, float volume);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetVolumeOutVirtual(ORVA_HANDLE input, float* out);
+ORVA_EXPORT(uint32_t) ORVA_Input_SetScaleMixVirtual(ORVA_HANDLE input, uint32_t scaleMix);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetScaleMixVirtual(ORVA_HANDLE input, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Input_SetMatModeVirtual(ORVA_HANDLE input, uint32_t mode);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetMatModeVirtual(ORVA_HANDLE input, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Input_SetMatGainVirtual(ORVA_HANDLE input, uint32_t speakerFlag, float gain);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetMatGainVirtual(ORVA_HANDLE input, uint32_t speakerFlag, float* out);
+ORVA_EXPORT(uint32_t) ORVA_Input_SetPitchVirtual(ORVA_HANDLE input, float pitch);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetPitchVirtual(ORVA_HANDLE input, float* out);
+/* DSPs run once per output on the input's frames converted to that
+ * output's format. Delete closes the DSP, Remove resets it and hands it back. */
+ORVA_EXPORT(uint32_t) ORVA_Input_AddLaterDSP(ORVA_HANDLE input, ORVA_HANDLE dsp);
+ORVA_EXPORT(uint32_t) ORVA_Input_DeleteLaterDSP(ORVA_HANDLE input, ORVA_HANDLE dsp);
+ORVA_EXPORT(uint32_t) ORVA_Input_RemoveLaterDSP(ORVA_HANDLE input, ORVA_HANDLE dsp);
 
 /* Outputs into memory. A buffer output writes from its start offset (null:
  * 0) up to its end offset (null: 0xFFFFFFFF); a stream output up to its byte

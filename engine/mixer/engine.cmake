@@ -10,6 +10,7 @@ target_sources(orva_objects PRIVATE
   mixer/device_part.cpp
   mixer/input_device.cpp
   mixer/input_cache.cpp
+  mixer/virtual_stage.cpp
   mixer/owned.cpp
   mixer/output.cpp
   mixer/output_memory.cpp
@@ -25,7 +26,8 @@ endif()
 
 if(HORAVOX_TESTS)
   horavox_add_test(orva_mixing_tests
-    SOURCES mixer/tests/mixing_test.cpp mixer/tests/engine_test.cpp
+    SOURCES mixer/tests/mixing_test.cpp mixer/tests/engine_test.cpp mixer/tests/virtual_stage_test.cpp
+            mixer/tests/later_dsp_test.cpp
     LIBS orva_internal
     LABELS tsan)
   # Callers and the mixer thread at once; meant for ThreadSanitizer.

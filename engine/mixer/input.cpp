@@ -7,6 +7,7 @@
 #include "core/handle.h"
 #include "core/last_error.h"
 #include "mixer/engine.h"
+#include "mixer/virtual_stage.h"
 
 namespace orva::mixer {
 
@@ -32,6 +33,7 @@ void ORVA_CALLBACK input_close(ORVA_HANDLE handle) {
     if (input->release_kind) input->release_kind(input);
     ORVA_CloseHandle(input->later_dsp_list);
     ORVA_CloseHandle(input->later_dsp_buffer);
+    disable_virtual_stage(input);
     release_source(source);
     ORVA_INSTANCE* owner = source->header.Owner;
     input->~Input();
@@ -59,6 +61,29 @@ Input* allocate_input(ORVA_INSTANCE* instance, const ORVA_CINFO& cinfo) {
     input->raw_cinfo = cinfo;
     init_source(&input->source, input_close, ORVA_KIND_INPUT, instance);
     return input;
+}
+
+bool speaker_of_flag(uint32_t flag, uint32_t* speaker) {
+    const uint32_t bits = flag & 0x3FFFFu;
+    if (!bits) return false;
+    uint32_t bit = 0;
+    while (!(bits & (1u << bit))) ++bit;
+    *speaker = bit;
+    return true;
+}
+
+void empty_input_slot(Engine* engine, Source* source) {
+    InputSlot* slot = input_slot_of(engine, source);
+    if (!slot) return;
+    ORVA_FrameBuffer_Reset(slot->frame_queue);
+    if (slot->decode_buffer) ORVA_FrameBuffer_Reset(slot->decode_buffer);
+    for (Link* link : slot->links) {
+        if (!link) continue;
+        link->read_position = 0;
+        ORVA_FrameBuffer_Reset(link->later_dsp_buffer);
+    }
+    VirtualStage* stage = input_of(source)->virtual_stage;
+    if (stage) stage->converter.fraction = 0;
 }
 
 void free_input(Input* input) {
@@ -109,16 +134,6 @@ uint32_t read_mix(ORVA_HANDLE handle, void* out, Read read) {
     return 1;
 }
 
-// The speaker of a flag: its lowest set bit among 0..17.
-bool speaker_of(uint32_t flag, uint32_t* speaker) {
-    const uint32_t bits = flag & 0x3FFFFu;
-    if (!bits) return false;
-    uint32_t bit = 0;
-    while (!(bits & (1u << bit))) ++bit;
-    *speaker = bit;
-    return true;
-}
-
 }  // namespace
 
 ORVA_EXPORT(uint32_t) ORVA_Input_Play(ORVA_HANDLE input, const uint8_t* loops) {
@@ -140,16 +155,7 @@ ORVA_EXPORT(uint32_t) ORVA_Input_Play(ORVA_HANDLE input, const uint8_t* loops) {
     {
         SourceGuard guard(source);
         if (loops) source->loop_counter.store(*loops);
-        InputSlot* slot = input_slot_of(engine, source);
-        if (slot) {
-            ORVA_FrameBuffer_Reset(slot->frame_queue);
-            if (slot->decode_buffer) ORVA_FrameBuffer_Reset(slot->decode_buffer);
-            for (Link* link : slot->links) {
-                if (!link) continue;
-                link->read_position = 0;
-                ORVA_FrameBuffer_Reset(link->later_dsp_buffer);
-            }
-        }
+        empty_input_slot(engine, source);
         source->status.store(kPlaying);
         reset_dsp_chain(source->dsp_list, source->dsp_buffer);
         reset_dsp_chain(in->later_dsp_list, in->later_dsp_buffer);
@@ -247,14 +253,14 @@ ORVA_EXPORT(uint32_t) ORVA_Input_GetMatMode(ORVA_HANDLE input, uint32_t* out) {
 ORVA_EXPORT(uint32_t) ORVA_Input_SetMatGain(ORVA_HANDLE input, uint32_t speakerFlag, float gain) {
     if (!settings_input(input)) return 0;
     uint32_t speaker = 0;
-    if (!speaker_of(speakerFlag, &speaker)) return fail(ORVA_ERROR_INVALID_ARGUMENT);
+    if (!speaker_of_flag(speakerFlag, &speaker)) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     return change_mix(input, [speaker, gain](MixParams& mix) { mix.speaker_gains[speaker] = gain; });
 }
 
 ORVA_EXPORT(uint32_t) ORVA_Input_GetMatGain(ORVA_HANDLE input, uint32_t speakerFlag, float* out) {
     if (!settings_input(input)) return 0;
     uint32_t speaker = 0;
-    if (!speaker_of(speakerFlag, &speaker)) return fail(ORVA_ERROR_INVALID_ARGUMENT);
+    if (!speaker_of_flag(speakerFlag, &speaker)) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     return read_mix(input, out, [out, speaker](const MixParams& mix) { *out = mix.speaker_gains[speaker]; });
 }
 
@@ -283,4 +289,21 @@ ORVA_EXPORT(uint32_t) ORVA_Input_GetRawChannelFormat(ORVA_HANDLE input, ORVA_CIN
     SourceGuard guard(&in->source);
     *out = in->raw_cinfo;
     return 1;
+}
+
+// The later chain runs once per link, on frames already in that output's
+// format.
+ORVA_EXPORT(uint32_t) ORVA_Input_AddLaterDSP(ORVA_HANDLE input, ORVA_HANDLE dsp) {
+    Input* in = settings_input(input);
+    return in ? chain_add(&in->source, &in->later_dsp_list, &in->later_dsp_buffer, dsp) : 0;
+}
+
+ORVA_EXPORT(uint32_t) ORVA_Input_DeleteLaterDSP(ORVA_HANDLE input, ORVA_HANDLE dsp) {
+    Input* in = settings_input(input);
+    return in ? chain_delete(&in->source, &in->later_dsp_list, &in->later_dsp_buffer, dsp) : 0;
+}
+
+ORVA_EXPORT(uint32_t) ORVA_Input_RemoveLaterDSP(ORVA_HANDLE input, ORVA_HANDLE dsp) {
+    Input* in = settings_input(input);
+    return in ? chain_remove(&in->source, &in->later_dsp_list, &in->later_dsp_buffer, dsp) : 0;
 }

@@ -12,7 +12,9 @@
 
 namespace orva::mixer {
 
+struct Engine;
 struct Input;
+struct VirtualStage;
 
 // Kind part of the memory kinds: a byte buffer, a stream of raw samples,
 // or a caller's memory block.
@@ -60,7 +62,7 @@ struct Input {
     uint32_t (ORVA_CALLBACK* read)(Input* input, void* destination, uint32_t frames);
     uint32_t (ORVA_CALLBACK* seek)(Input* input, const ORVA_TIME* time);
     uint32_t (ORVA_CALLBACK* duration)(Input* input, ORVA_TIME* out);
-    void* virtual_stage;                    // none until the virtual stage exists
+    VirtualStage* virtual_stage;            // while the virtual flag is set
     void (*release_kind)(Input* input);     // closes what the kind part owns
     ORVA_CINFO raw_cinfo;                   // what the kind delivers
     InputKindPart kind;
@@ -77,5 +79,15 @@ void free_input(Input* input);
 
 // Frame size of a channel info: bytes per sample x the mode's count byte.
 uint32_t frame_size_of(const ORVA_CINFO& cinfo);
+
+// The speaker a gain flag names: its lowest set bit among 0..17; false when
+// it names none.
+bool speaker_of_flag(uint32_t flag, uint32_t* speaker);
+
+// Forgets what the mixer holds of an attached input: its slot's frame queue
+// and decode buffer, each link's read position and later-DSP buffer, and the
+// virtual stage's position. The engine's input table lock and the input's
+// lock are held.
+void empty_input_slot(Engine* engine, Source* source);
 
 }  // namespace orva::mixer

@@ -7,6 +7,7 @@
 #include "mixer/engine.h"
 #include "mixer/input.h"
 #include "mixer/output.h"
+#include "mixer/virtual_stage.h"
 
 namespace orva::mixer {
 
@@ -45,15 +46,16 @@ void end_input(Input* input) {
     input->source.status.store(kStopped);
 }
 
-// Reads up to `frames` frames of an input as F32 into destination. At the
+// Reads up to `frames` frames of an input (of `channels` channels, as the
+// kind delivers them) as F32 into destination. At the
 // end of the source the loop counter decides between rewinding and
 // reporting the end (*ended). A rewind that brings no frame at all ends the
 // input too, so a source that fails or is empty cannot keep the mixer
 // rewinding forever.
-uint32_t read_frames(Engine* engine, Input* input, float* destination, uint32_t frames, bool* ended) {
+uint32_t read_frames(Engine* engine, Input* input, uint32_t channels, float* destination, uint32_t frames,
+                     bool* ended) {
     *ended = false;
     const ORVA_CINFO& raw = input->raw_cinfo;
-    const uint32_t channels = input->mix.layout.channels;
     const bool is_f32 = raw.sfmt == ORVA_SFMT_F32;
     ORVA_CVTPROC convert = is_f32 ? nullptr : ORVA_Cvt_ASCSelectProc(raw.sfmt, ORVA_SFMT_F32);
     const uint32_t raw_frame_bytes = ORVA_SFMT_BYTES(raw.sfmt) * channels;
@@ -95,6 +97,47 @@ uint32_t read_frames(Engine* engine, Input* input, float* destination, uint32_t 
     return got;
 }
 
+// Makes up to `frames` frames of a virtual input's format at destination
+// (zeroed) from raw frames read through its stage. The raw frames wait in
+// the slot's decode buffer: the converter needs frames on both sides of its
+// position, and what it has not consumed stays for the next fill. At the end
+// of the source the silence reserved after its last frames lets the
+// converter reach them; then the buffer is emptied.
+uint32_t read_through_stage(Engine* engine, InputSlot* slot, Input* input, float* destination, uint32_t frames,
+                            bool* ended) {
+    *ended = false;
+    VirtualStage* stage = input->virtual_stage;
+    ORVA_FRAMEBUFFER* raw = slot->decode_buffer;
+    const uint32_t raw_channels = stage->raw.layout.channels;
+    const uint32_t raw_frame_bytes = raw_channels * 4u;
+    if (!raw || !raw_frame_bytes) {
+        *ended = true;
+        return 0;
+    }
+    const uint32_t mode = stage->converter.step == kStepOne ? uint32_t(kResampleNearest)
+                                                            : smaller(stage->raw.resampler, kResamplerModes - 1);
+    const ResamplerTaps taps = resampler_taps(mode);
+    const uint32_t needed = smaller(input_frames_needed(stage->converter, mode, frames), kLargestFill);
+    const uint32_t held = queued_frames(raw);
+    if (held < needed) {
+        void* reserved = nullptr;
+        const uint32_t shortfall = needed - held;
+        if (!ORVA_FrameBuffer_Prepare(raw, raw_frame_bytes, shortfall, &reserved)) return 0;
+        std::memset(reserved, 0, size_t(shortfall) * raw_frame_bytes);
+        read_frames(engine, input, raw_channels, static_cast<float*>(reserved), shortfall, ended);
+    }
+    const uint32_t available = queued_frames(raw);
+    uint32_t produced = 0;
+    if (available > taps.before) {
+        const float* source = data_of(raw) + size_t(taps.before) * raw_channels;
+        const uint32_t consumed = engine->kernels->convert_and_mix(&stage->converter, destination, frames, source,
+                                                                   available - taps.before, mode, 1.0f, &produced);
+        ORVA_FrameBuffer_Unprepare(raw, raw_frame_bytes, smaller(consumed, available));
+    }
+    if (*ended) ORVA_FrameBuffer_Reset(raw);
+    return produced;
+}
+
 // Adds `shortfall` frames to the input's queue: what the input yields, and
 // silence for the rest (input lock held).
 void fill_queue(Engine* engine, InputSlot* slot, Input* input, uint32_t shortfall) {
@@ -108,11 +151,12 @@ void fill_queue(Engine* engine, InputSlot* slot, Input* input, uint32_t shortfal
 
     uint32_t got = 0;
     if (source->dsp_buffer) ORVA_FrameBuffer_Read(source->dsp_buffer, frame_bytes, destination, shortfall, &got);
-    // A virtual input reads through its stage here once the stage exists.
     while (got < shortfall && status_of(source) != kStopped) {
         float* at = destination + size_t(got) * channels;
         bool ended = false;
-        const uint32_t read = read_frames(engine, input, at, shortfall - got, &ended);
+        const uint32_t read = input->virtual_stage
+                                  ? read_through_stage(engine, slot, input, at, shortfall - got, &ended)
+                                  : read_frames(engine, input, channels, at, shortfall - got, &ended);
         if (ended) slot->ended_in_cycle = true;
         if (!source->dsp_list) {
             got += read;
@@ -137,32 +181,67 @@ void fill_queue(Engine* engine, InputSlot* slot, Input* input, uint32_t shortfal
     }
 }
 
+// Mixes frames the input's later-DSP chain produced for this link into
+// destination at the weight, and drops them. Returns how many.
+uint32_t mix_later_frames(Link* link, const KernelSet& kernels, float* destination, uint32_t frames, float weight) {
+    const uint32_t channels = link->converter.out_channels;
+    const uint32_t count = smaller(queued_frames(link->later_dsp_buffer), frames);
+    if (!count || !channels) return 0;
+    kernels.multiply_add_and_clip(destination, data_of(link->later_dsp_buffer), count * channels, weight);
+    ORVA_FrameBuffer_Unprepare(link->later_dsp_buffer, channels * 4u, count);
+    return count;
+}
+
 // Mixes one input into the pass's part of the mix area (input lock held).
+// Without later DSPs the link converts straight into the mix area. With
+// them it converts into its own buffer at full weight, the chain runs there
+// in the output's format, and what the chain gives back is mixed at the
+// weight; frames it gives beyond the pass wait in the buffer for the next.
 void mix_input(Engine* engine, InputSlot* slot, Input* input, Link* link, const KernelSet& kernels,
-               float* destination, uint32_t frames) {
+               const ORVA_CINFO& output_format, float* destination, uint32_t frames) {
     const uint32_t channels = input->mix.layout.channels;
+    const uint32_t out_channels = link->converter.out_channels;
     const uint32_t sum = engine->priority_sum.load();
     const float weight = sum ? float(input->source.priority.load()) / float(sum) : 0.0f;
-    // Inputs with later DSPs mix through the link's later-DSP buffer here
-    // once that chain exists.
-    const uint32_t mode = link->converter.step == kStepOne ? uint32_t(kResampleNearest)
-                                                           : smaller(input->mix.resampler, kResamplerModes - 1);
-    const ResamplerTaps taps = resampler_taps(mode);
-    const uint32_t needed = input_frames_needed(link->converter, mode, frames);
-    uint32_t queued = queued_frames(slot->frame_queue);
-    const uint64_t wanted = uint64_t(link->read_position) + needed;
-    if (queued < wanted) {
-        const uint64_t shortfall = wanted - queued;
-        fill_queue(engine, slot, input, shortfall < kLargestFill ? uint32_t(shortfall) : kLargestFill);
-        queued = queued_frames(slot->frame_queue);
+    ORVA_OBJECTLIST* later_chain = input->later_dsp_list;
+    uint32_t done = later_chain ? mix_later_frames(link, kernels, destination, frames, weight) : 0;
+    while (done < frames) {
+        const uint32_t remaining = frames - done;
+        float* at = destination + size_t(done) * out_channels;
+        const uint32_t mode = link->converter.step == kStepOne ? uint32_t(kResampleNearest)
+                                                               : smaller(input->mix.resampler, kResamplerModes - 1);
+        const ResamplerTaps taps = resampler_taps(mode);
+        const uint32_t needed = input_frames_needed(link->converter, mode, remaining);
+        uint32_t queued = queued_frames(slot->frame_queue);
+        const uint64_t wanted = uint64_t(link->read_position) + needed;
+        if (queued < wanted) {
+            const uint64_t shortfall = wanted - queued;
+            fill_queue(engine, slot, input, shortfall < kLargestFill ? uint32_t(shortfall) : kLargestFill);
+            queued = queued_frames(slot->frame_queue);
+        }
+        const uint32_t current = link->read_position + taps.before;
+        if (queued <= current) return;
+        const float* source = data_of(slot->frame_queue) + size_t(current) * channels;
+        uint32_t produced = 0;
+        if (!later_chain) {
+            link->read_position += kernels.convert_and_mix(&link->converter, at, remaining, source, queued - current,
+                                                           mode, weight, &produced);
+            return;
+        }
+        void* reserved = nullptr;
+        ORVA_FrameBuffer_Reset(link->later_dsp_buffer);
+        if (!ORVA_FrameBuffer_Prepare(link->later_dsp_buffer, out_channels * 4u, remaining, &reserved)) return;
+        std::memset(reserved, 0, size_t(remaining) * out_channels * 4u);
+        link->read_position += kernels.convert_and_mix(&link->converter, static_cast<float*>(reserved), remaining,
+                                                       source, queued - current, mode, 1.0f, &produced);
+        run_dsp_chain(later_chain, link->later_dsp_buffer, output_format, input->mix.dsp_gain, input->mix.dsp_value2,
+                      input->mix.dsp_value3);
+        const uint32_t taken = mix_later_frames(link, kernels, at, remaining, weight);
+        done += taken;
+        // An input that ended (its last frames are mixed above) or a chain
+        // that gives nothing back leaves the rest of the pass silent.
+        if (taken == 0 || status_of(&input->source) == kStopped) return;
     }
-    const uint32_t current = link->read_position + taps.before;
-    if (queued <= current) return;
-    const float* source = data_of(slot->frame_queue) + size_t(current) * channels;
-    uint32_t produced = 0;
-    const uint32_t consumed = kernels.convert_and_mix(&link->converter, destination, frames, source, queued - current,
-                                                      mode, weight, &produced);
-    link->read_position += consumed;
 }
 
 // Writes the mixed frames, converted to the output's format in chunks of
@@ -263,7 +342,7 @@ void pump(Engine* engine, OutputSlot* slot, const KernelSet& kernels, uint32_t* 
             }
             Link* link = output_id < kMaxSlots ? input_slot->links[output_id] : nullptr;
             if (!link) continue;
-            mix_input(engine, input_slot, input_of(in_source), link, kernels, pass, remaining);
+            mix_input(engine, input_slot, input_of(in_source), link, kernels, output->params.cinfo, pass, remaining);
             if (input_slot->consumed == kNotConsumed || link->read_position < input_slot->consumed)
                 input_slot->consumed = link->read_position;
         }

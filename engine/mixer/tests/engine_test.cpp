@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mixer/tests/mixer_fixture.h"
+#include "mixer/tests/test_dsps.h"
 
 namespace {
 
@@ -305,45 +306,6 @@ TEST_F(ThreadedEngineTest, ParksWithoutAPlayingInput) {
     ORVA_CloseHandle(engine);
 }
 
-// A minimal DSP module object: doubles every sample and counts its resets.
-struct DoublingDsp {
-    ORVA_DSP_OBJECT object;
-    int resets = 0;
-    float last_gain = 0.0f;
-    bool* closed = nullptr;
-
-    static void ORVA_CALLBACK close(ORVA_HANDLE handle) {
-        auto* self = reinterpret_cast<DoublingDsp*>(handle);
-        if (self->closed) *self->closed = true;
-        delete self;
-    }
-    static uint32_t ORVA_CALLBACK process(ORVA_HANDLE handle, ORVA_FRAMEBUFFER* frames, void* record) {
-        auto* self = reinterpret_cast<DoublingDsp*>(handle);
-        const float* words = static_cast<const float*>(record);
-        self->last_gain = words[3];
-        const uint32_t mode = static_cast<const uint32_t*>(record)[1];
-        uint32_t count = 0;
-        void* data = nullptr;
-        ORVA_FrameBuffer_GetValidFrames(frames, &count);
-        ORVA_FrameBuffer_Get(frames, &data);
-        float* samples = static_cast<float*>(data);
-        for (uint32_t i = 0; i < count * ORVA_CHANNEL_COUNT(mode); ++i) samples[i] *= 2.0f;
-        return 1;
-    }
-    static uint32_t ORVA_CALLBACK reset(ORVA_HANDLE handle) {
-        ++reinterpret_cast<DoublingDsp*>(handle)->resets;
-        return 1;
-    }
-    static DoublingDsp* make(ORVA_INSTANCE* owner) {
-        auto* self = new DoublingDsp();
-        self->object.Header.Header = ORVA_HANDLE_HEADER{close, ORVA_KIND_DSP, owner};
-        self->object.Process = process;
-        self->object.Reset = reset;
-        self->object.Coefficient = 0.5f;
-        return self;
-    }
-};
-
 TEST_F(EngineTest, SourceExportsValidate) {
     ORVA_SetLastError(1234);
     uint32_t value = 0;
@@ -375,7 +337,7 @@ TEST_F(EngineTest, DspChainComesAndGoes) {
     ORVA_HANDLE input = add_static_input(samples, kMono, kRate);
     orva::mixer::Source* source = static_cast<orva::mixer::Source*>(input);
     bool closed = false;
-    DoublingDsp* dsp = DoublingDsp::make(ins);
+    TestDsp* dsp = TestDsp::make(ins);
     dsp->closed = &closed;
     ORVA_BUFFER* not_dsp = nullptr;
     ASSERT_EQ(ORVA_Buffer_Create(ins, ORVA_BUFFER_LINEAR, 4, &not_dsp), 1u);
@@ -404,8 +366,8 @@ TEST_F(EngineTest, DspChainsProcessInputAndOutput) {
     ORVA_HANDLE output = add_static_output(out, kMono, kRate);
     const std::vector<float> quiet(4 * kCycleFrames, 0.1f);
     ORVA_HANDLE input = add_static_input(quiet, kMono, kRate);
-    DoublingDsp* on_input = DoublingDsp::make(ins);
-    DoublingDsp* on_output = DoublingDsp::make(ins);
+    TestDsp* on_input = TestDsp::make(ins);
+    TestDsp* on_output = TestDsp::make(ins);
     ASSERT_EQ(ORVA_Source_AddDSP(input, on_input), 1u);
     ASSERT_EQ(ORVA_Source_AddDSP(output, on_output), 1u);
     ASSERT_EQ(ORVA_Source_SetDSPCoeff(output, 3.0f, 1.0f, 1.0f), 1u);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mixer/tests/test_dsps.h"
 #include "orva.h"
 
 namespace {
@@ -86,7 +87,7 @@ protected:
         Random random{seed};
         std::vector<ORVA_HANDLE> mine;
         for (int op = 0; op < kOperationsPerThread; ++op) {
-            const uint32_t choice = random.next(12);
+            const uint32_t choice = random.next(14);
             if (choice == 0 || mine.empty()) {
                 ORVA_HANDLE input = new_input(samples);
                 if (input && ORVA_Engine_AddSource(engine, input)) mine.push_back(input);
@@ -117,7 +118,14 @@ protected:
                     ORVA_Source_GetCurTime(input, &now);
                     break;
                 }
-                default: ORVA_Input_SetMatMode(input, random.next(5)); break;
+                case 11: ORVA_Input_SetMatMode(input, random.next(5)); break;
+                case 12: {
+                    // Changes the width and rate the mixer sees (stopped inputs only).
+                    const ORVA_CINFO wide{ORVA_SFMT_F32, 0x02000003u, 11025.0f};
+                    ORVA_Input_SetVirtual(input, random.next(2), &wide, 0, random.next(5));
+                    break;
+                }
+                default: ORVA_Input_AddLaterDSP(input, mixer_test::TestDsp::make(ins)); break;
             }
         }
         for (ORVA_HANDLE input : mine) ORVA_Engine_DeleteSource(engine, input);
