@@ -63,6 +63,8 @@ Input* allocate_input(ORVA_INSTANCE* instance, const ORVA_CINFO& cinfo) {
     return input;
 }
 
+Input* checked_input(ORVA_HANDLE handle) { return check_input(handle) ? static_cast<Input*>(handle) : nullptr; }
+
 bool speaker_of_flag(uint32_t flag, uint32_t* speaker) {
     const uint32_t bits = flag & 0x3FFFFu;
     if (!bits) return false;
@@ -111,12 +113,10 @@ Input* transport_input(ORVA_HANDLE handle) {
     return static_cast<Input*>(handle);
 }
 
-Input* settings_input(ORVA_HANDLE handle) { return check_input(handle) ? static_cast<Input*>(handle) : nullptr; }
-
 // A setter: under the input's lock, then the links are rebuilt at the next pump.
 template <typename Change>
 uint32_t change_mix(ORVA_HANDLE handle, Change change) {
-    Input* input = settings_input(handle);
+    Input* input = checked_input(handle);
     if (!input) return 0;
     SourceGuard guard(&input->source);
     change(input->mix);
@@ -126,7 +126,7 @@ uint32_t change_mix(ORVA_HANDLE handle, Change change) {
 
 template <typename Read>
 uint32_t read_mix(ORVA_HANDLE handle, void* out, Read read) {
-    Input* input = settings_input(handle);
+    Input* input = checked_input(handle);
     if (!input) return 0;
     if (!out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     SourceGuard guard(&input->source);
@@ -210,7 +210,7 @@ ORVA_EXPORT(uint32_t) ORVA_Input_Seek(ORVA_HANDLE input, const ORVA_TIME* time) 
 }
 
 ORVA_EXPORT(uint32_t) ORVA_Input_GetDuration(ORVA_HANDLE input, ORVA_TIME* out) {
-    Input* in = settings_input(input);
+    Input* in = checked_input(input);
     if (!in) return 0;
     if (!out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (!in->duration) return fail(ORVA_ERROR_NO_OPERATION);
@@ -240,7 +240,7 @@ ORVA_EXPORT(uint32_t) ORVA_Input_GetPitch(ORVA_HANDLE input, float* out) {
 
 // A mode outside 0..4 is not taken: the matrix stays as the last build made it.
 ORVA_EXPORT(uint32_t) ORVA_Input_SetMatMode(ORVA_HANDLE input, uint32_t mode) {
-    Input* in = settings_input(input);
+    Input* in = checked_input(input);
     if (!in) return 0;
     if (mode > kMatrixWrapChannels) return 1;
     return change_mix(input, [mode](MixParams& mix) { mix.matrix_mode = mode; });
@@ -251,14 +251,14 @@ ORVA_EXPORT(uint32_t) ORVA_Input_GetMatMode(ORVA_HANDLE input, uint32_t* out) {
 }
 
 ORVA_EXPORT(uint32_t) ORVA_Input_SetMatGain(ORVA_HANDLE input, uint32_t speakerFlag, float gain) {
-    if (!settings_input(input)) return 0;
+    if (!checked_input(input)) return 0;
     uint32_t speaker = 0;
     if (!speaker_of_flag(speakerFlag, &speaker)) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     return change_mix(input, [speaker, gain](MixParams& mix) { mix.speaker_gains[speaker] = gain; });
 }
 
 ORVA_EXPORT(uint32_t) ORVA_Input_GetMatGain(ORVA_HANDLE input, uint32_t speakerFlag, float* out) {
-    if (!settings_input(input)) return 0;
+    if (!checked_input(input)) return 0;
     uint32_t speaker = 0;
     if (!speaker_of_flag(speakerFlag, &speaker)) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     return read_mix(input, out, [out, speaker](const MixParams& mix) { *out = mix.speaker_gains[speaker]; });
@@ -267,7 +267,7 @@ ORVA_EXPORT(uint32_t) ORVA_Input_GetMatGain(ORVA_HANDLE input, uint32_t speakerF
 // Takes effect at the next pump without a relink. Modes past the last one
 // would index past the tables of taps, so they are held to the last mode.
 ORVA_EXPORT(uint32_t) ORVA_Input_SetResampler(ORVA_HANDLE input, uint32_t mode) {
-    Input* in = settings_input(input);
+    Input* in = checked_input(input);
     if (!in) return 0;
     SourceGuard guard(&in->source);
     in->mix.resampler = mode < kResamplerModes ? mode : kResamplerModes - 1;
@@ -283,7 +283,7 @@ ORVA_EXPORT(uint32_t) ORVA_Input_GetChannelFormat(ORVA_HANDLE input, ORVA_CINFO*
 }
 
 ORVA_EXPORT(uint32_t) ORVA_Input_GetRawChannelFormat(ORVA_HANDLE input, ORVA_CINFO* out) {
-    Input* in = settings_input(input);
+    Input* in = checked_input(input);
     if (!in) return 0;
     if (!out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     SourceGuard guard(&in->source);
@@ -294,16 +294,16 @@ ORVA_EXPORT(uint32_t) ORVA_Input_GetRawChannelFormat(ORVA_HANDLE input, ORVA_CIN
 // The later chain runs once per link, on frames already in that output's
 // format.
 ORVA_EXPORT(uint32_t) ORVA_Input_AddLaterDSP(ORVA_HANDLE input, ORVA_HANDLE dsp) {
-    Input* in = settings_input(input);
+    Input* in = checked_input(input);
     return in ? chain_add(&in->source, &in->later_dsp_list, &in->later_dsp_buffer, dsp) : 0;
 }
 
 ORVA_EXPORT(uint32_t) ORVA_Input_DeleteLaterDSP(ORVA_HANDLE input, ORVA_HANDLE dsp) {
-    Input* in = settings_input(input);
+    Input* in = checked_input(input);
     return in ? chain_delete(&in->source, &in->later_dsp_list, &in->later_dsp_buffer, dsp) : 0;
 }
 
 ORVA_EXPORT(uint32_t) ORVA_Input_RemoveLaterDSP(ORVA_HANDLE input, ORVA_HANDLE dsp) {
-    Input* in = settings_input(input);
+    Input* in = checked_input(input);
     return in ? chain_remove(&in->source, &in->later_dsp_list, &in->later_dsp_buffer, dsp) : 0;
 }

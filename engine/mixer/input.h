@@ -80,6 +80,10 @@ void free_input(Input* input);
 // Frame size of a channel info: bytes per sample x the mode's count byte.
 uint32_t frame_size_of(const ORVA_CINFO& cinfo);
 
+// The input behind a handle of the settings exports (kind id 4, input
+// side), or 0 with the last error set.
+Input* checked_input(ORVA_HANDLE handle);
+
 // The speaker a gain flag names: its lowest set bit among 0..17; false when
 // it names none.
 bool speaker_of_flag(uint32_t flag, uint32_t* speaker);

@@ -3,7 +3,6 @@
 
 #include <new>
 
-#include "core/handle.h"
 #include "core/last_error.h"
 #include "mixer/engine.h"
 #include "mixer/input.h"
@@ -68,8 +67,6 @@ using namespace orva;
 using namespace orva::mixer;
 
 namespace {
-
-Input* checked_input(ORVA_HANDLE handle) { return check_input(handle) ? static_cast<Input*>(handle) : nullptr; }
 
 // A setter of the stage: under the input's lock, and the converter is
 // rebuilt at once (the stage is not a link; no relink reaches it).
