@@ -1,5 +1,5 @@
 # Warnings, sanitizers and the static Windows runtime, applied to every target.
-add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-Wall;-Wextra;-Wno-unused-parameter>")
 
 if(WIN32)
   # The program folder must not need mingw's runtime DLLs.
