@@ -14,6 +14,7 @@
 
 #include "announcer.h"
 #include "config_record.h"
+#include "engine_session.h"
 #include "lingpak_binding.h"
 #include "local_time.h"
 #include "options.h"
@@ -56,10 +57,7 @@ bool Readable(const std::string& path) { return ::access(path.c_str(), R_OK) == 
 
 // Loads a plug-in of the program folder as the program does.
 bool LoadPlugin(ORVA_INSTANCE* instance, const std::string& path) {
-    ORVA_PLUGIN* plugin = nullptr;
-    if (!ORVA_Ins_LoadPlugin(instance, horavox::TextFromUtf8(path).c_str(), &plugin)) return false;
-    ORVA_Ins_RegisterPluginModule(instance, plugin, nullptr);
-    return true;
+    return horavox::LoadProgramPlugin(instance, horavox::TextFromUtf8(path));
 }
 
 // The clock's local time, with the time of day from the command line when

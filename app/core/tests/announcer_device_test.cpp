@@ -16,6 +16,7 @@
 
 #include "alsa_sink.h"
 #include "announcer.h"
+#include "engine_session.h"
 #include "lingpak_binding.h"
 #include "orva.h"
 #include "word_match.h"
@@ -66,22 +67,10 @@ TEST(AnnouncerThroughTheSoundCard, TheDeviceReceivesTheWordsOfTheTimeInOrder) {
 
     LangPackBinding binding;
     ASSERT_TRUE(BindLanguagePack(binding, TextOfPath(folder / "lingpak.dat")));
-    ORVA_INSTANCE* instance = ORVA_Initialize(0);
-    ASSERT_NE(instance, nullptr);
-    for (const char* plugin : {"wavegate.dll", "pcmfeed.dll"}) {
-        ORVA_PLUGIN* loaded = nullptr;
-        ASSERT_EQ(ORVA_Ins_LoadPlugin(instance, TextOfPath(folder / plugin).c_str(), &loaded), 1u) << plugin;
-        ORVA_Ins_RegisterPluginModule(instance, loaded, nullptr);
-    }
-    ORVA_HANDLE engine = nullptr;
-    ASSERT_EQ(ORVA_Engine_Create(instance, ORVA_ENGINE_START_OUTPUTS | ORVA_ENGINE_PARK_NO_OUTPUT, &engine), 1u);
-    ORVA_HANDLE device = nullptr;
-    ORVA_DEVICE_SETTING setting = {};
-    ASSERT_EQ(ORVA_Ins_SelectPlatformDevice(instance, ORVA_DIRECTION_PLAYBACK, &device, &setting), 1u)
-        << ORVA_GetLastError();
-    ORVA_HANDLE output = nullptr;
-    ASSERT_EQ(ORVA_Output_CreateByDevice(instance, device, &setting, 0, &output), 1u) << ORVA_GetLastError();
-    ASSERT_EQ(ORVA_Engine_AddSource(engine, output), 1u);
+    EngineHandles handles;
+    StartEngine(TextOfPath(folder), &handles);
+    ASSERT_NE(handles.output, nullptr) << ORVA_GetLastError();
+    ORVA_HANDLE output = handles.output;
     uint32_t status = 0;
     ASSERT_EQ(ORVA_Source_GetStatus(output, &status), 1u);
     ASSERT_EQ(status, ORVA_SOURCE_PLAYING);
@@ -92,8 +81,8 @@ TEST(AnnouncerThroughTheSoundCard, TheDeviceReceivesTheWordsOfTheTimeInOrder) {
     AnnouncerContext context;
     context.binding = &binding;
     context.settings = settings.get();
-    context.instance = instance;
-    context.engine = engine;
+    context.instance = handles.instance;
+    context.engine = handles.engine;
     context.program_folder = TextOfPath(folder);
     context.local_time = [] { return ZplLocalTime{2026, 12, 0, 13, 15, 7, 9, 0}; };
     {
@@ -103,12 +92,13 @@ TEST(AnnouncerThroughTheSoundCard, TheDeviceReceivesTheWordsOfTheTimeInOrder) {
     }
 
     // Everything mixed so far is in the device's queue; once the device has
-    // played a whole queue more, the last word has reached the sink.
+    // played a second more (more than its queue holds), the last word has
+    // reached the sink.
     ORVA_CINFO format = {};
     ASSERT_EQ(ORVA_Output_GetChannelFormat(output, &format), 1u);
     ORVA_TIME played = {};
     ASSERT_EQ(ORVA_Source_GetCurTime(output, &played), 1u);
-    const ORVA_TIME target = {played.unit, 0, played.value + 2.0 * setting.BufferLength * format.rate};
+    const ORVA_TIME target = {played.unit, 0, played.value + format.rate};
     ASSERT_EQ(played.unit, ORVA_TIME_FRAMES);
     // A device that stopped playing would never get there: give up after
     // ten seconds of waiting.
@@ -118,8 +108,7 @@ TEST(AnnouncerThroughTheSoundCard, TheDeviceReceivesTheWordsOfTheTimeInOrder) {
         ASSERT_EQ(ORVA_Source_GetCurTime(output, &now), 1u);
     }
     EXPECT_GE(now.value, target.value) << "the device stopped playing";
-    ORVA_CloseHandle(engine);
-    ORVA_CloseHandle(instance);
+    CloseEngine(&handles);
     ReleaseLanguagePack(binding);
 
     ASSERT_TRUE(format.rate == 22050.0f || format.rate == 44100.0f) << format.rate;
@@ -140,6 +129,27 @@ TEST(AnnouncerThroughTheSoundCard, TheDeviceReceivesTheWordsOfTheTimeInOrder) {
         previous_end = found.offset + word.samples.size();
     }
     EXPECT_LE(previous_end, capture.size()) << "the last word did not reach the sink whole";
+}
+
+// The program's start-up in a folder without plug-ins on a machine without a
+// sound card: the engine still exists, the device steps leave their handles
+// null, and closing clears everything.
+TEST(ProgramEngine, RunsOnWithoutPluginsOrDevice) {
+    const fs::path empty = fs::temp_directory_path() / "horavox-no-plugins";
+    fs::create_directories(empty);
+    EngineHandles handles;
+    StartEngine(TextOfPath(empty), &handles);
+    EXPECT_NE(handles.instance, nullptr);
+    EXPECT_NE(handles.engine, nullptr);
+    EXPECT_EQ(handles.device, nullptr);
+    EXPECT_EQ(handles.output, nullptr);
+    uint32_t modules = 1;
+    ASSERT_EQ(ORVA_Ins_GetModuleCount(handles.instance, &modules), 1u);
+    EXPECT_EQ(modules, 0u);
+    CloseEngine(&handles);
+    EXPECT_EQ(handles.instance, nullptr);
+    EXPECT_EQ(handles.engine, nullptr);
+    fs::remove(empty);
 }
 
 }  // namespace
