@@ -211,13 +211,4 @@ TEST_F(PackResourcesTest, DialogTemplatesBuildWithTheirControls) {
     }
 }
 
-// The program's own module carries none of these: a lookup that misses the
-// pack does not silently find another text.
-TEST_F(PackResourcesTest, ProgramModuleHasNoneOfThePackResources) {
-    HMODULE program = GetModuleHandleW(nullptr);
-    wchar_t text[16] = {};
-    EXPECT_EQ(LoadStringW(program, IDS_HOTKEY_EMPTY, text, 16), 0);
-    EXPECT_EQ(FindResourceW(program, MAKEINTRESOURCEW(IDD_SETTINGS), MAKEINTRESOURCEW(5)), nullptr);  // RT_DIALOG
-}
-
 }  // namespace

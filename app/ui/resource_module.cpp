@@ -1,0 +1,23 @@
+#include "resource_module.h"
+
+namespace horavox::ui {
+
+namespace {
+
+// Set on the window thread only, at start-up and when the pack changes.
+HINSTANCE g_resource_module = nullptr;
+
+}  // namespace
+
+HINSTANCE ResourceModule() { return g_resource_module ? g_resource_module : GetModuleHandleW(nullptr); }
+
+void SetResourceModule(HINSTANCE module) { g_resource_module = module; }
+
+std::wstring LoadResourceString(UINT id) {
+    const wchar_t* text = nullptr;
+    // Length 0 asks for a pointer into the loaded resource itself.
+    const int length = LoadStringW(ResourceModule(), id, reinterpret_cast<wchar_t*>(&text), 0);
+    return length > 0 && text ? std::wstring(text, size_t(length)) : std::wstring();
+}
+
+}  // namespace horavox::ui
