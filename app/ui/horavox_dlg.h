@@ -13,6 +13,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
+    void OnDestroy() override;
 };
 
 }  // namespace horavox::ui

@@ -79,7 +79,7 @@ protected:
         folder = fs::temp_directory_path() / ("horavox-program-" + std::to_string(GetCurrentProcessId()));
         fs::remove_all(folder);
         fs::create_directories(folder);
-        for (const char* file : {"Horavox.exe", "orva.dll", "lingpak.dat", "wavegate.dll", "pcmfeed.dll"})
+        for (const char* file : {"Horavox.exe", "orva.dll", "hvhook.dll", "lingpak.dat", "wavegate.dll", "pcmfeed.dll"})
             fs::copy_file(BuildFolder() / file, folder / file);
     }
     void TearDown() override {

@@ -1,0 +1,122 @@
+// The installed hook, fed with key events synthesized through SendInput
+// while a window of the test has the focus: what reaches the window as
+// WM_SPEAKTIME, and what the foreground window still sees.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "hvhook.h"
+
+namespace {
+
+constexpr WORD kF12 = VK_F12, kT = 'T';
+
+struct Counts {
+    int speak_time = 0;
+    int key_ups = 0;  // the foreground window sees the keys too
+};
+
+LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* counts = reinterpret_cast<Counts*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (counts && message == WM_SPEAKTIME) ++counts->speak_time;
+    if (counts && message == WM_KEYUP) ++counts->key_ups;
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void Pump() {
+    // Injected input is delivered while this thread pumps; give it a moment.
+    for (int round = 0; round < 10; ++round) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+}
+
+void Send(WORD vk, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof(input));
+    Pump();
+}
+
+void Tap(WORD vk) {
+    Send(vk, false);
+    Send(vk, true);
+}
+
+class HookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASSW window_class{};
+        window_class.lpfnWndProc = TargetProc;
+        window_class.hInstance = GetModuleHandleW(nullptr);
+        window_class.lpszClassName = L"HvhookTestTarget";
+        RegisterClassW(&window_class);
+        window = CreateWindowExW(0, L"HvhookTestTarget", L"hvhook test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(window, nullptr);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&counts));
+        SetForegroundWindow(window);
+        SetFocus(window);
+        Pump();
+    }
+    void TearDown() override {
+        ZPL_HV_UnHook();
+        DestroyWindow(window);
+    }
+
+    HWND window = nullptr;
+    Counts counts;
+};
+
+// F12 fires at its release, once per release, and the window still gets
+// the key; holding it (repeated presses) does nothing.
+TEST_F(HookTest, MainKeyFiresAtEachRelease) {
+    ASSERT_NE(ZPL_HV_Hook(window, kF12), nullptr);
+    for (int i = 0; i < 3; ++i) Send(kF12, false);
+    EXPECT_EQ(counts.speak_time, 0);
+    Send(kF12, true);
+    EXPECT_EQ(counts.speak_time, 1);
+    Tap(kF12);
+    EXPECT_EQ(counts.speak_time, 2);
+    Tap('A');
+    EXPECT_EQ(counts.speak_time, 2);
+    EXPECT_GE(counts.key_ups, 3);
+}
+
+// Ctrl+Shift+T: both modifiers must be down at T's release.
+TEST_F(HookTest, ModifiersMustBeHeld) {
+    ASSERT_NE(ZPL_HV_Hook(window, kT | 0xA2u << 16 | 0xA0u << 24), nullptr);
+    Send(VK_LCONTROL, false);
+    Tap(kT);
+    EXPECT_EQ(counts.speak_time, 0);
+    Send(VK_RSHIFT, false);
+    Tap(kT);
+    Send(VK_RSHIFT, true);
+    Send(VK_LCONTROL, true);
+    EXPECT_EQ(counts.speak_time, 1);
+}
+
+// After UnHook nothing fires, and HookUpdate does not install a hook again;
+// a second Hook replaces the first.
+TEST_F(HookTest, UnhookStopsAndUpdateDoesNotInstall) {
+    ASSERT_NE(ZPL_HV_Hook(window, kF12), nullptr);
+    ASSERT_NE(ZPL_HV_Hook(window, kT), nullptr);
+    Tap(kF12);
+    Tap(kT);
+    EXPECT_EQ(counts.speak_time, 1);
+    EXPECT_NE(ZPL_HV_UnHook(), FALSE);
+    EXPECT_EQ(ZPL_HV_UnHook(), FALSE);
+    EXPECT_EQ(ZPL_HV_HookUpdate(window, kF12), uint32_t(kF12));
+    Tap(kF12);
+    EXPECT_EQ(counts.speak_time, 1);
+}
+
+}  // namespace
