@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "text.h"
 
@@ -25,6 +26,15 @@ bool RemoveFile(const HvString& path);
 // Lowercases text in place the way the system compares file names: the
 // Windows build folds every letter the system knows, other builds ASCII only.
 void LowercasePath(HvChar* text, size_t length);
+
+struct FolderEntry {
+    HvString name;
+    bool is_folder;
+};
+
+// The entries of a folder, without "." and ".."; empty when it cannot be
+// read. Off Windows the names come sorted, so walks are repeatable.
+std::vector<FolderEntry> ListFolder(const HvString& folder);
 
 // Runs `command_line` through the system command interpreter (COMSPEC, else
 // cmd.exe, with "/c" on Windows; /bin/sh -c elsewhere) and waits until the

@@ -36,6 +36,26 @@ void LowercasePath(HvChar* text, size_t length) {
     CharLowerBuffW(text, static_cast<DWORD>(length));
 }
 
+// Junctions and links to folders are left out of the listing: following one
+// can lead back to a parent, and a walk over the tree would never end.
+std::vector<FolderEntry> ListFolder(const HvString& folder) {
+    std::vector<FolderEntry> entries;
+    if (folder.empty()) return entries;
+    const std::wstring pattern = folder + L"\\*.*";
+    WIN32_FIND_DATAW found = {};
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return entries;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const bool is_folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (is_folder && (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) continue;
+        entries.push_back({name, is_folder});
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return entries;
+}
+
 bool RunCommandLine(const HvString& command_line) {
     // The C runtime's system call is the documented mechanism: COMSPEC, else
     // cmd.exe, started with "/c" and the command, waited for.

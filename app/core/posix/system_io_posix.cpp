@@ -1,10 +1,13 @@
 // POSIX implementation of system_io.h.
 #include "system_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -58,6 +61,34 @@ bool RemoveFile(const HvString& path) {
 
 void LowercasePath(HvChar* text, size_t length) {
     LowercaseAscii(text, length);
+}
+
+// Links to folders are left out of the listing: following one can lead back
+// to a parent, and a walk over the tree would never end. A link to a file is
+// listed as a file.
+std::vector<FolderEntry> ListFolder(const HvString& folder) {
+    std::vector<FolderEntry> entries;
+    if (folder.empty()) return entries;
+    const std::string native = NativePath(folder);
+    DIR* dir = ::opendir(native.c_str());
+    if (dir == nullptr) return entries;
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string name = item->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string full = native + "/" + name;
+        struct stat link_info = {};
+        if (::lstat(full.c_str(), &link_info) != 0) continue;
+        const bool is_folder = S_ISDIR(link_info.st_mode);
+        if (S_ISLNK(link_info.st_mode)) {
+            struct stat target_info = {};
+            if (::stat(full.c_str(), &target_info) == 0 && S_ISDIR(target_info.st_mode)) continue;
+        }
+        entries.push_back({TextFromUtf8(name), is_folder});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
 }
 
 bool RunCommandLine(const HvString& command_line) {

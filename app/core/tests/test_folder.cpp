@@ -21,7 +21,7 @@ namespace horavox {
 namespace {
 
 // The file names tests in this folder use; the destructor removes them.
-const char* const kKnownFiles[] = {"hvc.config", "hvc.config.tmp", "lingpak.dat", "out.txt", "x.bin"};
+const char* const kKnownFiles[] = {"hvc.config", "hvc.config.tmp", "lingpak.dat", "loop", "out.txt", "x.bin"};
 
 bool MakeFolder(const HvString& path) {
 #if defined(_WIN32)
