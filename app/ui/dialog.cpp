@@ -45,7 +45,8 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
             m_hWnd = nullptr;
             return FALSE;
         default: {
-            INT_PTR result = FALSE;
+            // A handled message returns TRUE unless its handler says otherwise.
+            INT_PTR result = TRUE;
             return OnMessage(message, wparam, lparam, &result) ? result : FALSE;
         }
     }

@@ -28,6 +28,8 @@ protected:
     // A WM_COMMAND other than IDOK and IDCANCEL; false when not handled.
     virtual bool OnCommand(WORD id, WORD code) { return false; }
     // Any other message; false leaves it to the system's dialog handling.
+    // *result is what the dialog procedure returns for a handled message
+    // (TRUE unless set).
     virtual bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, INT_PTR* result) { return false; }
     virtual void OnDestroy() {}
 

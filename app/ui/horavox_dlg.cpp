@@ -1,39 +1,381 @@
 #include "horavox_dlg.h"
 
+#include <commctrl.h>
+
+#include <cwchar>
+
+#include "autorun.h"
+#include "config_file.h"
 #include "horavox_app.h"
+#include "hotkey_codec.h"
 #include "hvhook.h"
+#include "pack_finder.h"
+#include "registry_autorun.h"
+#include "resource_module.h"
+#include "speak_order_edit.h"
 #include "ui_resources.h"
+#include "web_opener.h"
 
 namespace horavox::ui {
 
 namespace {
 
 constexpr UINT kProgramIcon = 128;
+constexpr UINT kLinkCursor = 129;
+constexpr UINT_PTR kTrayStartTimer = 1000;
+constexpr UINT kLinkColour = 0xFF0000;  // blue (COLORREF is 0x00BBGGRR)
+constexpr int kVolumeSteps = 100;
+
+HICON LoadProgramIcon(int size_metric_x, int size_metric_y) {
+    return static_cast<HICON>(LoadImageW(theApp.program_module, MAKEINTRESOURCEW(kProgramIcon), IMAGE_ICON,
+                                         GetSystemMetrics(size_metric_x), GetSystemMetrics(size_metric_y), 0));
+}
+
+SpeakOrder& Order() { return theApp.config->speak_order; }
 
 }  // namespace
 
-CHoravoxDlg::CHoravoxDlg() : CDialog(IDD_SETTINGS) {}
+CHoravoxDlg::CHoravoxDlg()
+    : CDialog(IDD_SETTINGS),
+      icon_big_(LoadProgramIcon(SM_CXICON, SM_CYICON)),
+      icon_small_(LoadProgramIcon(SM_CXSMICON, SM_CYSMICON)) {}
 
 // The hotkey is the window's business while it is shown: no hook then.
 BOOL CHoravoxDlg::OnInitDialog() {
     ZPL_HV_UnHook();
-    const HINSTANCE program = theApp.program_module;
-    const HICON big = static_cast<HICON>(LoadImageW(program, MAKEINTRESOURCEW(kProgramIcon), IMAGE_ICON,
-                                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    const HICON small = static_cast<HICON>(LoadImageW(program, MAKEINTRESOURCEW(kProgramIcon), IMAGE_ICON,
-                                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_big_));
+    SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_small_));
+    tray_.Add(m_hWnd, icon_small_);
+
+    FillVoiceTemplates();
+    CheckDlgButton(m_hWnd, IDC_HOUR_12 + (Order().hour_mode ? 1 : 0), BST_CHECKED);
+    FillFieldLists();
+    FillFormats();
+
+    // Plain keys and Shift+Control+Alt are refused; the control substitutes
+    // all three modifiers for them.
+    SendDlgItemMessageW(m_hWnd, IDC_HOTKEY, HKM_SETRULES, HKCOMB_NONE | HKCOMB_SCA,
+                        MAKELPARAM(HOTKEYF_SHIFT | HOTKEYF_CONTROL | HOTKEYF_ALT, 0));
+    ShowHotkey();
+
+    link_cursor_ = static_cast<HCURSOR>(LoadImageW(theApp.program_module, MAKEINTRESOURCEW(kLinkCursor), IMAGE_CURSOR,
+                                                   0, 0, LR_DEFAULTSIZE));
+    link_.Attach(GetDlgItem(m_hWnd, IDC_MAKER_LINK));
+    link_.SetTextColor(kLinkColour);
+    link_.SetLink(kMakerAddress);
+    link_.SetLinkCursor(link_cursor_);
+
+    SendDlgItemMessageW(m_hWnd, IDC_VOLUME, TBM_SETRANGE, FALSE, MAKELPARAM(0, kVolumeSteps));
+    SendDlgItemMessageW(m_hWnd, IDC_VOLUME, TBM_SETTICFREQ, 10, 0);
+    SendDlgItemMessageW(m_hWnd, IDC_VOLUME, TBM_SETPOS, TRUE, LPARAM(float(theApp.config->volume) * kVolumeSteps));
+    OnVolumeScrolled();
+
+    if (theApp.start_in_tray) {
+        SetTimer(m_hWnd, kTrayStartTimer, 1, nullptr);
+        theApp.start_in_tray = false;
+    }
     return TRUE;
 }
 
-void CHoravoxDlg::OnDestroy() { ZPL_HV_UnHook(); }
+void CHoravoxDlg::ShowHotkey() {
+    const HotkeyControlValue value = HotkeyForControl(theApp.config->hotkey);
+    SendDlgItemMessageW(m_hWnd, IDC_HOTKEY, HKM_SETHOTKEY, MAKEWORD(value.key, value.modifiers), 0);
+}
 
-// Until the notification area holds the program, confirming the window is
-// how it quits; Cancel and Escape end the modal run and the window comes
-// back.
-void CHoravoxDlg::OnOK() {
-    theApp.run_state = kRunQuit;
+void CHoravoxDlg::OnOK() { Confirm(); }
+
+void CHoravoxDlg::ShowError(UINT string_id) {
+    MessageBoxW(m_hWnd, LoadResourceString(string_id).c_str(), L"Horavox", MB_ICONERROR);
+}
+
+void CHoravoxDlg::Confirm() {
+    const LRESULT hotkey = SendDlgItemMessageW(m_hWnd, IDC_HOTKEY, HKM_GETHOTKEY, 0, 0);
+    const uint32_t key = LOBYTE(LOWORD(hotkey));
+    const uint32_t modifiers = HIBYTE(LOWORD(hotkey));
+    if (key == 0 && modifiers == 0) {
+        ShowError(IDS_HOTKEY_EMPTY);
+        return;
+    }
+    if (SendDlgItemMessageW(m_hWnd, IDC_FIELDS_SPOKEN, LB_GETCOUNT, 0, 0) <= 0) {
+        ShowError(IDS_NOTHING_TO_SAY);
+        return;
+    }
+    theApp.config->hotkey = HotkeyFromControl(key, modifiers);
+    HideToTray();
+    SaveConfig(*theApp.config, theApp.program_folder);
+}
+
+// Minimized first, so the window leaves the screen the way windows do.
+void CHoravoxDlg::HideToTray() {
+    ShowWindow(m_hWnd, SW_MINIMIZE);
+    ShowWindow(m_hWnd, SW_HIDE);
+    ZPL_HV_Hook(m_hWnd, theApp.config->hotkey);
+}
+
+void CHoravoxDlg::ShowFromTray() {
+    ShowWindow(m_hWnd, SW_SHOW);
+    ShowWindow(m_hWnd, SW_RESTORE);
+    SetForegroundWindow(m_hWnd);
+    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ZPL_HV_UnHook();
+}
+
+void CHoravoxDlg::ShowTrayMenu() {
+    SetForegroundWindow(m_hWnd);
+    HMENU menu = LoadMenuW(ResourceModule(), MAKEINTRESOURCEW(IDM_TRAY));
+    if (!menu) return;
+    HMENU popup = GetSubMenu(menu, 0);
+    if (popup) {
+        CheckMenuItem(popup, ID_TRAY_AUTORUN, MF_BYCOMMAND | (theApp.config->autorun ? MF_CHECKED : MF_UNCHECKED));
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        TrackPopupMenu(popup, TPM_LEFTALIGN, cursor.x, cursor.y, 0, m_hWnd, nullptr);
+    }
+    DestroyMenu(menu);
+}
+
+void CHoravoxDlg::OnVolumeScrolled() {
+    const LRESULT position = SendDlgItemMessageW(m_hWnd, IDC_VOLUME, TBM_GETPOS, 0, 0);
+    theApp.config->volume = float(position) / 100.0f;
+    wchar_t text[32] = {};
+    swprintf(text, 32, L"%0.1f", double(float(theApp.config->volume)));
+    SetDlgItemTextW(m_hWnd, IDC_VOLUME_VALUE, text);
+}
+
+bool CHoravoxDlg::OnCommand(WORD id, WORD code) {
+    switch (id) {
+        case IDC_TEST:
+            if (theApp.announcer) theApp.announcer->Start();
+            return true;
+        case ID_TRAY_SHOW:
+            ShowFromTray();
+            return true;
+        case ID_TRAY_AUTORUN: {
+            RegistryAutorunStore run_key;
+            wchar_t path[kPathChars] = {};
+            GetModuleFileNameW(nullptr, path, kPathChars);
+            ToggleAutorun(*theApp.config, run_key, path);
+            return true;
+        }
+        case ID_TRAY_HOMEPAGE:
+            OpenWebPage(kMakerAddress, SW_SHOW);
+            return true;
+        case ID_TRAY_EXIT:
+            theApp.run_state = kRunQuit;
+            EndDialog(IDOK);
+            return true;
+        case IDC_FIELDS_FREE:
+            if (code == LBN_SELCHANGE)
+                EnableWindow(GetDlgItem(m_hWnd, IDC_FIELD_ADD),
+                             SendDlgItemMessageW(m_hWnd, IDC_FIELDS_FREE, LB_GETCURSEL, 0, 0) != LB_ERR);
+            return true;
+        case IDC_FIELDS_SPOKEN:
+            if (code == LBN_SELCHANGE) OnSpokenSelectionChanged();
+            return true;
+        case IDC_FIELD_ADD:
+            AddSelectedField();
+            return true;
+        case IDC_FIELD_REMOVE:
+            RemoveSelectedField();
+            return true;
+        case IDC_FIELD_UP:
+        case IDC_FIELD_DOWN:
+            MoveSelectedField(id == IDC_FIELD_UP);
+            return true;
+        case IDC_FORMATS:
+            if (code == CBN_SELCHANGE) OnFormatChosen();
+            return true;
+        case IDC_HOUR_12:
+        case IDC_HOUR_24:
+            OnHourButton(id);
+            return true;
+        case IDC_VOICE_TEMPLATE:
+            if (code == CBN_SELCHANGE) OnVoiceTemplateChosen();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CHoravoxDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, INT_PTR* result) {
+    switch (message) {
+        case WM_TRAYNOTIFY:
+            if (lparam == WM_LBUTTONDBLCLK) ShowFromTray();
+            else if (lparam == WM_RBUTTONUP) ShowTrayMenu();
+            return true;
+        case WM_SPEAKTIME:
+            if (theApp.announcer) theApp.announcer->Start();
+            return true;
+        case WM_SYSCOMMAND:
+            if ((wparam & 0xFFF0) != SC_CLOSE) return false;
+            Confirm();
+            return true;
+        case WM_TIMER:
+            if (wparam != kTrayStartTimer) return false;
+            KillTimer(m_hWnd, kTrayStartTimer);
+            HideToTray();
+            return true;
+        case WM_HSCROLL:
+            if (reinterpret_cast<HWND>(lparam) != GetDlgItem(m_hWnd, IDC_VOLUME)) return false;
+            OnVolumeScrolled();
+            return true;
+        case WM_CTLCOLORSTATIC: {
+            HBRUSH brush = link_.OnCtlColor(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
+            if (!brush) return false;
+            *result = reinterpret_cast<INT_PTR>(brush);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void CHoravoxDlg::OnDestroy() {
+    voice_paths_.clear();
+    if (link_cursor_) DestroyCursor(link_cursor_);
+    link_cursor_ = nullptr;
+    tray_.Remove();
+    ZPL_HV_UnHook();
+    KillTimer(m_hWnd, kTrayStartTimer);
+}
+
+std::wstring CHoravoxDlg::FieldName(uint8_t code) const {
+    const LangPackBinding& pack = theApp.binding;
+    const wchar_t* name = pack.live && pack.get_flag_name ? pack.get_flag_name(code) : nullptr;
+    return name ? name : L"";
+}
+
+namespace {
+
+void AppendField(HWND list, const std::wstring& name, uint8_t code) {
+    // The lists carry a sorted style but keep the order they are given.
+    const LRESULT index = SendMessageW(list, LB_INSERTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(name.c_str()));
+    if (index >= 0) SendMessageW(list, LB_SETITEMDATA, WPARAM(index), code);
+}
+
+}  // namespace
+
+void CHoravoxDlg::FillFieldLists() {
+    HWND available = GetDlgItem(m_hWnd, IDC_FIELDS_FREE);
+    HWND spoken = GetDlgItem(m_hWnd, IDC_FIELDS_SPOKEN);
+    SendMessageW(available, LB_RESETCONTENT, 0, 0);
+    for (uint8_t code : AvailableFields(Order())) AppendField(available, FieldName(code), code);
+    SendMessageW(spoken, LB_RESETCONTENT, 0, 0);
+    for (uint8_t code : SpokenFields(Order())) AppendField(spoken, FieldName(code), code);
+    RefreshPreview();
+    for (int id : {IDC_FIELD_ADD, IDC_FIELD_REMOVE, IDC_FIELD_UP, IDC_FIELD_DOWN})
+        EnableWindow(GetDlgItem(m_hWnd, id), FALSE);
+}
+
+void CHoravoxDlg::RefreshPreview() {
+    const HvString preview = PreviewText(Order(), [this](uint8_t code) { return FieldName(code); });
+    SetDlgItemTextW(m_hWnd, IDC_PREVIEW, preview.c_str());
+}
+
+void CHoravoxDlg::OnSpokenSelectionChanged() {
+    const int selection = int(SendDlgItemMessageW(m_hWnd, IDC_FIELDS_SPOKEN, LB_GETCURSEL, 0, 0));
+    const size_t entries = size_t(SendDlgItemMessageW(m_hWnd, IDC_FIELDS_SPOKEN, LB_GETCOUNT, 0, 0));
+    const SpokenListButtons buttons = ButtonsForSpokenSelection(selection == LB_ERR ? -1 : selection, entries);
+    EnableWindow(GetDlgItem(m_hWnd, IDC_FIELD_REMOVE), buttons.remove);
+    EnableWindow(GetDlgItem(m_hWnd, IDC_FIELD_UP), buttons.up);
+    EnableWindow(GetDlgItem(m_hWnd, IDC_FIELD_DOWN), buttons.down);
+}
+
+void CHoravoxDlg::AddSelectedField() {
+    HWND available = GetDlgItem(m_hWnd, IDC_FIELDS_FREE);
+    const LRESULT selection = SendMessageW(available, LB_GETCURSEL, 0, 0);
+    if (selection == LB_ERR) return;
+    const auto code = uint8_t(SendMessageW(available, LB_GETITEMDATA, WPARAM(selection), 0));
+    if (!AddSpokenField(Order(), code)) return;
+    AppendField(GetDlgItem(m_hWnd, IDC_FIELDS_SPOKEN), FieldName(code), code);
+    SendMessageW(available, LB_DELETESTRING, WPARAM(selection), 0);
+    EnableWindow(GetDlgItem(m_hWnd, IDC_FIELD_ADD), FALSE);
+    RefreshPreview();
+}
+
+void CHoravoxDlg::RemoveSelectedField() {
+    HWND spoken = GetDlgItem(m_hWnd, IDC_FIELDS_SPOKEN);
+    const LRESULT selection = SendMessageW(spoken, LB_GETCURSEL, 0, 0);
+    if (selection == LB_ERR) return;
+    const auto code = uint8_t(SendMessageW(spoken, LB_GETITEMDATA, WPARAM(selection), 0));
+    if (!RemoveSpokenField(Order(), size_t(selection))) return;
+    // Back at the end of the available list, not in code order.
+    AppendField(GetDlgItem(m_hWnd, IDC_FIELDS_FREE), FieldName(code), code);
+    SendMessageW(spoken, LB_DELETESTRING, WPARAM(selection), 0);
+    EnableWindow(GetDlgItem(m_hWnd, IDC_FIELD_REMOVE), FALSE);
+    RefreshPreview();
+}
+
+void CHoravoxDlg::MoveSelectedField(bool up) {
+    HWND spoken = GetDlgItem(m_hWnd, IDC_FIELDS_SPOKEN);
+    const LRESULT selection = SendMessageW(spoken, LB_GETCURSEL, 0, 0);
+    if (selection == LB_ERR) return;
+    const auto position = size_t(selection);
+    const bool moved = up ? MoveSpokenFieldUp(Order(), position) : MoveSpokenFieldDown(Order(), position);
+    if (!moved) return;
+    const auto code = uint8_t(SendMessageW(spoken, LB_GETITEMDATA, position, 0));
+    SendMessageW(spoken, LB_DELETESTRING, position, 0);
+    const WPARAM target = up ? position - 1 : position + 1;
+    const std::wstring name = FieldName(code);
+    const LRESULT index = SendMessageW(spoken, LB_INSERTSTRING, target, reinterpret_cast<LPARAM>(name.c_str()));
+    if (index >= 0) SendMessageW(spoken, LB_SETITEMDATA, WPARAM(index), code);
+    EnableWindow(GetDlgItem(m_hWnd, IDC_FIELD_UP), FALSE);
+    EnableWindow(GetDlgItem(m_hWnd, IDC_FIELD_DOWN), FALSE);
+    RefreshPreview();
+}
+
+void CHoravoxDlg::FillFormats() {
+    HWND formats = GetDlgItem(m_hWnd, IDC_FORMATS);
+    SendMessageW(formats, CB_RESETCONTENT, 0, 0);
+    for (size_t row = 0; row < kPredefinedFormatCount; ++row)
+        SendMessageW(formats, CB_INSERTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(kPredefinedFormats[row].text));
+    // Shown without being applied.
+    SendMessageW(formats, CB_SETCURSEL, 0, 0);
+}
+
+void CHoravoxDlg::OnFormatChosen() {
+    const LRESULT row = SendDlgItemMessageW(m_hWnd, IDC_FORMATS, CB_GETCURSEL, 0, 0);
+    if (row == CB_ERR) return;
+    ApplyPredefinedFormat(Order(), size_t(row));
+    FillFieldLists();
+}
+
+void CHoravoxDlg::OnHourButton(int id) {
+    const bool checked = IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED;
+    SetTwelveHourMode(Order(), id == IDC_HOUR_12 ? checked : !checked);
+}
+
+void CHoravoxDlg::FillVoiceTemplates() {
+    HWND list = GetDlgItem(m_hWnd, IDC_VOICE_TEMPLATE);
+    SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    voice_paths_.clear();
+    for (const FoundPack& pack : FindLanguagePacks(theApp.program_folder)) {
+        const LRESULT index = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pack.display_name.c_str()));
+        if (index < 0) continue;
+        SendMessageW(list, CB_SETITEMDATA, WPARAM(index), LPARAM(voice_paths_.size()));
+        voice_paths_.push_back(pack.path);
+    }
+    // Entries sorted in later move earlier ones, so the settings' pack is
+    // looked up once the list is complete.
+    const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT index = 0; index < count; ++index) {
+        const auto path = size_t(SendMessageW(list, CB_GETITEMDATA, WPARAM(index), 0));
+        if (path < voice_paths_.size() &&
+            TextEquals(theApp.config->pack_path, kPathChars, voice_paths_[path].c_str())) {
+            SendMessageW(list, CB_SETCURSEL, WPARAM(index), 0);
+            break;
+        }
+    }
+}
+
+void CHoravoxDlg::OnVoiceTemplateChosen() {
+    const LRESULT index = SendDlgItemMessageW(m_hWnd, IDC_VOICE_TEMPLATE, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR) return;
+    const auto path = size_t(SendDlgItemMessageW(m_hWnd, IDC_VOICE_TEMPLATE, CB_GETITEMDATA, WPARAM(index), 0));
+    if (path >= voice_paths_.size()) return;
+    if (TextEquals(theApp.binding.pack_path, kPathChars, voice_paths_[path].c_str())) return;
+    CopyText(theApp.config->pack_path, kPathChars, voice_paths_[path]);
+    theApp.run_state = kRunRebindPack;
     EndDialog(IDOK);
 }
 

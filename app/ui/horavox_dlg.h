@@ -1,8 +1,16 @@
-// The settings window (template 102): the program's main window, run
-// modally by the application object until the program quits.
+// The settings window (template 102): the program's main window. It owns
+// the notification-area icon and menu, speaks the time on the hotkey and
+// the test button, and holds the speak-order and voice-template controls.
+// Closing it only hides it into the notification area.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "dialog.h"
+#include "link_label.h"
+#include "text.h"
+#include "tray_icon.h"
 
 namespace horavox::ui {
 
@@ -13,7 +21,40 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
+    bool OnCommand(WORD id, WORD code) override;
+    bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, INT_PTR* result) override;
     void OnDestroy() override;
+
+private:
+    void Confirm();
+    void HideToTray();
+    void ShowFromTray();
+    void ShowTrayMenu();
+    void OnVolumeScrolled();
+    void ShowHotkey();
+
+    // Speak order and voice templates.
+    void FillFieldLists();
+    void RefreshPreview();
+    void OnSpokenSelectionChanged();
+    void AddSelectedField();
+    void RemoveSelectedField();
+    void MoveSelectedField(bool up);
+    void FillFormats();
+    void OnFormatChosen();
+    void OnHourButton(int id);
+    void FillVoiceTemplates();
+    void OnVoiceTemplateChosen();
+
+    std::wstring FieldName(uint8_t code) const;
+    void ShowError(UINT string_id);
+
+    HICON icon_big_ = nullptr;
+    HICON icon_small_ = nullptr;
+    TrayIcon tray_;
+    CLabel link_;
+    HCURSOR link_cursor_ = nullptr;
+    std::vector<HvString> voice_paths_;  // item data of the voice-template list indexes this
 };
 
 }  // namespace horavox::ui

@@ -72,4 +72,15 @@ inline Found FindWord(const std::vector<float>& rendering, const std::vector<flo
     return best;
 }
 
+// The better match of `word` in the two halves of a capture at twice the
+// recording's rate (its even and its odd frames): a word that began on an
+// odd frame lies whole in the odd ones, since linear resampling to twice the
+// rate keeps the recording's own samples and puts midpoints between them.
+inline Found FindWordInPhases(const std::vector<float>& even, const std::vector<float>& odd,
+                              const std::vector<float>& word, size_t from, size_t to) {
+    const Found in_even = FindWord(even, word, from, to);
+    const Found in_odd = FindWord(odd, word, from, to);
+    return in_odd.correlation > in_even.correlation ? in_odd : in_even;
+}
+
 }  // namespace word_match

@@ -1,133 +1,37 @@
 // Horavox.exe started as a user starts it, in a program folder of its own,
 // and driven from outside through its windows: the single-instance guard,
-// the settings window from the pack's template, the modal loop, shutdown,
-// and the message of a damaged installation.
+// the settings window from the pack's template, the modal loop, the
+// notification area, shutdown, and the message of a damaged installation.
 #include <windows.h>
+#include <commctrl.h>
 
-#include <gtest/gtest.h>
+#include <fstream>
 
-#include <filesystem>
-#include <functional>
-#include <string>
-#include <vector>
+#include "program_driver.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace program_driver;
 
-const wchar_t kSettingsCaption[] = L"Zephyl语音报时器";
 const wchar_t kDamagedInstall[] = L"文件可能已经破坏，请重新安装程序！";
-constexpr DWORD kPatienceMs = 20000;
+constexpr int kHotkeyControl = 1012;
 
-fs::path BuildFolder() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return fs::path(path).parent_path();
-}
-
-bool WaitFor(const std::function<bool()>& condition, DWORD timeout_ms = kPatienceMs) {
-    const ULONGLONG end = GetTickCount64() + timeout_ms;
-    while (!condition()) {
-        if (GetTickCount64() > end) return false;
-        Sleep(20);
-    }
-    return true;
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[512] = {};
-    GetWindowTextW(window, text, 512);
-    return text;
-}
-
-// The dialog windows (class #32770) of a process.
-std::vector<HWND> DialogsOf(DWORD process_id) {
-    struct Search {
-        DWORD process_id;
-        std::vector<HWND> found;
-    } search{process_id, {}};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t name[16] = {};
-            GetClassNameW(window, name, 16);
-            if (owner == s->process_id && wcscmp(name, L"#32770") == 0 && IsWindowVisible(window))
-                s->found.push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-HWND FindDialog(DWORD process_id, const std::function<bool(HWND)>& match) {
-    for (HWND window : DialogsOf(process_id))
-        if (match(window)) return window;
-    return nullptr;
-}
-
-bool HasChildText(HWND window, const std::wstring& text) {
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (TextOf(child) == text) return true;
-    return false;
-}
-
-class ProgramTest : public ::testing::Test {
+class HoravoxProgram : public ProgramTest {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("horavox-program-" + std::to_string(GetCurrentProcessId()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        for (const char* file : {"Horavox.exe", "orva.dll", "hvhook.dll", "lingpak.dat", "wavegate.dll", "pcmfeed.dll"})
-            fs::copy_file(BuildFolder() / file, folder / file);
+    // The hotkey field of the saved settings (offset 528 of "hvc.config").
+    uint32_t StoredHotkey() const {
+        std::ifstream file(folder / "hvc.config", std::ios::binary);
+        file.seekg(528);
+        uint32_t hotkey = 0;
+        file.read(reinterpret_cast<char*>(&hotkey), sizeof(hotkey));
+        return hotkey;
     }
-    void TearDown() override {
-        for (PROCESS_INFORMATION& process : processes) {
-            if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 1);
-            WaitForSingleObject(process.hProcess, kPatienceMs);
-            CloseHandle(process.hProcess);
-            CloseHandle(process.hThread);
-        }
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
-    PROCESS_INFORMATION Start(const std::wstring& arguments = L"") {
-        std::wstring command = L"\"" + (folder / "Horavox.exe").wstring() + L"\"";
-        if (!arguments.empty()) command += L" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION process{};
-        EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   folder.wstring().c_str(), &startup, &process))
-            << GetLastError();
-        processes.push_back(process);
-        return process;
-    }
-
-    HWND WaitForSettingsWindow(DWORD process_id) {
-        HWND window = nullptr;
-        WaitFor([&] {
-            window = FindDialog(process_id, [](HWND w) { return TextOf(w) == kSettingsCaption; });
-            return window != nullptr;
-        });
-        return window;
-    }
-
-    static bool Ended(const PROCESS_INFORMATION& process) {
-        return WaitForSingleObject(process.hProcess, kPatienceMs) == WAIT_OBJECT_0;
-    }
-
-    fs::path folder;
-    std::vector<PROCESS_INFORMATION> processes;
 };
 
-// The window comes from the pack's template; a
-// second copy ends at once, also with "/tray", and shows nothing; Cancel
-// ends one modal run and the window comes back; OK quits, and the program
-// has written its settings file.
-TEST_F(ProgramTest, OneCopyShowsItsWindowUntilItQuits) {
+// The window comes from the pack's template; a second copy ends at once,
+// also with "/tray", and shows nothing; Cancel ends one modal run and the
+// window comes back; the tray menu's exit command quits.
+TEST_F(HoravoxProgram, OneCopyShowsItsWindowUntilItQuits) {
     const PROCESS_INFORMATION first = Start();
     HWND window = WaitForSettingsWindow(first.dwProcessId);
     ASSERT_NE(window, nullptr) << "no settings window";
@@ -140,7 +44,7 @@ TEST_F(ProgramTest, OneCopyShowsItsWindowUntilItQuits) {
         DWORD exit_code = 1;
         GetExitCodeProcess(second.hProcess, &exit_code);
         EXPECT_EQ(exit_code, 0u);
-        EXPECT_TRUE(DialogsOf(second.dwProcessId).empty());
+        EXPECT_TRUE(DialogsOf(second.dwProcessId, true).empty());
     }
     EXPECT_EQ(DialogsOf(first.dwProcessId).size(), 1u);
 
@@ -149,7 +53,7 @@ TEST_F(ProgramTest, OneCopyShowsItsWindowUntilItQuits) {
     window = WaitForSettingsWindow(first.dwProcessId);
     ASSERT_NE(window, nullptr) << "the window did not come back";
 
-    PostMessageW(window, WM_COMMAND, IDOK, 0);
+    PostMessageW(window, WM_COMMAND, kExitCommand, 0);
     ASSERT_TRUE(Ended(first)) << "the program did not quit";
     DWORD exit_code = 1;
     GetExitCodeProcess(first.hProcess, &exit_code);
@@ -159,14 +63,71 @@ TEST_F(ProgramTest, OneCopyShowsItsWindowUntilItQuits) {
     const PROCESS_INFORMATION again = Start();
     window = WaitForSettingsWindow(again.dwProcessId);
     ASSERT_NE(window, nullptr);
-    PostMessageW(window, WM_COMMAND, IDOK, 0);
+    PostMessageW(window, WM_COMMAND, kExitCommand, 0);
     EXPECT_TRUE(Ended(again));
+}
+
+// Confirming hides the window into the notification area and saves the
+// settings; a double click on the tray icon and the menu's show command
+// bring it back. An empty hotkey is refused with its message.
+TEST_F(HoravoxProgram, ConfirmHidesIntoTheTray) {
+    const PROCESS_INFORMATION process = Start();
+    HWND window = WaitForSettingsWindow(process.dwProcessId);
+    ASSERT_NE(window, nullptr);
+
+    HWND hotkey = GetDlgItem(window, kHotkeyControl);
+    SendMessageW(hotkey, HKM_SETHOTKEY, 0, 0);
+    PostMessageW(window, WM_COMMAND, IDOK, 0);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        box = FindDialog(process.dwProcessId, [](HWND w) { return HasChildText(w, L"请正确设置语音快捷键!"); });
+        return box != nullptr;
+    })) << "no message for the empty hotkey";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(IsWindowVisible(window));
+
+    // Control+Alt+Shift+K keeps Control and Alt.
+    SendMessageW(hotkey, HKM_SETHOTKEY, MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT | HOTKEYF_SHIFT), 0);
+    fs::remove(folder / "hvc.config");
+    PostMessageW(window, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(window); })) << "confirming did not hide the window";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(folder / "hvc.config"); })) << "confirming did not save";
+    EXPECT_EQ(StoredHotkey(), uint32_t('K') | 0xA2u << 16 | 0xA4u << 24);
+
+    PostMessageW(window, kTrayNotify, 128, WM_LBUTTONDBLCLK);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(window) != FALSE; })) << "the tray icon did not show it";
+    // Escape builds the window anew, which shows the stored hotkey.
+    PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(window); }));
+    window = WaitForSettingsWindow(process.dwProcessId);
+    ASSERT_NE(window, nullptr);
+    hotkey = GetDlgItem(window, kHotkeyControl);
+    EXPECT_EQ(LOWORD(SendMessageW(hotkey, HKM_GETHOTKEY, 0, 0)), MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT));
+    PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(window); })) << "closing did not hide the window";
+    PostMessageW(window, WM_COMMAND, kShowCommand, 0);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(window) != FALSE; })) << "the menu did not show it";
+
+    PostMessageW(window, WM_COMMAND, kExitCommand, 0);
+    EXPECT_TRUE(Ended(process));
+}
+
+// "/tray": the window hides itself at once and the program keeps running.
+TEST_F(HoravoxProgram, TrayStartHidesTheWindow) {
+    const PROCESS_INFORMATION process = Start(L"/tray");
+    HWND window = WaitForSettingsWindow(process.dwProcessId, true);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(window); })) << "the window stayed shown";
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), DWORD(WAIT_TIMEOUT));
+    PostMessageW(window, WM_COMMAND, kExitCommand, 0);
+    EXPECT_TRUE(Ended(process));
 }
 
 // The program's own module carries its icon in five sizes and the link
 // cursor, and none of the pack's dialogs, menus or strings: a lookup that
 // misses the pack finds nothing rather than another text.
-TEST_F(ProgramTest, ProgramModuleHoldsOnlyItsIconAndCursor) {
+TEST_F(HoravoxProgram, ProgramModuleHoldsOnlyItsIconAndCursor) {
     HMODULE exe = LoadLibraryExW((folder / "Horavox.exe").wstring().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(exe, nullptr);
     HRSRC group = FindResourceW(exe, MAKEINTRESOURCEW(128), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
@@ -192,7 +153,7 @@ TEST_F(ProgramTest, ProgramModuleHoldsOnlyItsIconAndCursor) {
 // Without a usable pack, not even the default one, the program says the
 // installation is damaged in an error box with the system's caption and
 // ends once it is acknowledged.
-TEST_F(ProgramTest, WithoutAPackTheProgramReportsADamagedInstallation) {
+TEST_F(HoravoxProgram, WithoutAPackTheProgramReportsADamagedInstallation) {
     fs::remove(folder / "lingpak.dat");
     const PROCESS_INFORMATION process = Start();
     HWND box = nullptr;

@@ -1,0 +1,119 @@
+#include "program_driver.h"
+
+namespace program_driver {
+
+const wchar_t kSettingsCaption[] = L"Zephyl语音报时器";
+
+fs::path BuildFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return fs::path(path).parent_path();
+}
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeout_ms) {
+    const ULONGLONG end = GetTickCount64() + timeout_ms;
+    while (!condition()) {
+        if (GetTickCount64() > end) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+namespace {
+
+struct DialogSearch {
+    DWORD process_id;
+    bool hidden_too;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<DialogSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (owner == search->process_id && wcscmp(name, L"#32770") == 0 && (search->hidden_too || IsWindowVisible(window)))
+        search->found.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> DialogsOf(DWORD process_id, bool hidden_too) {
+    DialogSearch search{process_id, hidden_too, {}};
+    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND FindDialog(DWORD process_id, const std::function<bool(HWND)>& match, bool hidden_too) {
+    for (HWND window : DialogsOf(process_id, hidden_too))
+        if (match(window)) return window;
+    return nullptr;
+}
+
+bool HasChildText(HWND window, const std::wstring& text) {
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (TextOf(child) == text) return true;
+    return false;
+}
+
+void ProgramTest::SetUp() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = fs::temp_directory_path() /
+             ("horavox-" + std::string(test->name()) + "-" + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const char* file : {"Horavox.exe", "orva.dll", "hvhook.dll", "lingpak.dat", "wavegate.dll", "pcmfeed.dll"})
+        fs::copy_file(BuildFolder() / file, folder / file);
+}
+
+void ProgramTest::TearDown() {
+    for (PROCESS_INFORMATION& process : processes) {
+        if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, kPatienceMs);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+void ProgramTest::AddRecordings() {
+    fs::copy(BuildFolder() / "lingpak", folder / "lingpak", fs::copy_options::recursive);
+}
+
+PROCESS_INFORMATION ProgramTest::Start(const std::wstring& arguments) {
+    std::wstring command = L"\"" + (folder / "Horavox.exe").wstring() + L"\"";
+    if (!arguments.empty()) command += L" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.wstring().c_str(),
+                               &startup, &process))
+        << GetLastError();
+    processes.push_back(process);
+    return process;
+}
+
+HWND ProgramTest::WaitForSettingsWindow(DWORD process_id, bool hidden_too) {
+    HWND window = nullptr;
+    WaitFor([&] {
+        window = FindDialog(process_id, [](HWND w) { return TextOf(w) == kSettingsCaption; }, hidden_too);
+        return window != nullptr;
+    });
+    if (window) SendMessageW(window, WM_NULL, 0, 0);
+    return window;
+}
+
+bool ProgramTest::Ended(const PROCESS_INFORMATION& process) {
+    return WaitForSingleObject(process.hProcess, kPatienceMs) == WAIT_OBJECT_0;
+}
+
+}  // namespace program_driver
