@@ -107,12 +107,14 @@ void CHoravoxDlg::Confirm() {
 
 // Minimized first, so the window leaves the screen the way windows do.
 void CHoravoxDlg::HideToTray() {
+    in_tray_ = true;
     ShowWindow(m_hWnd, SW_MINIMIZE);
     ShowWindow(m_hWnd, SW_HIDE);
     ZPL_HV_Hook(m_hWnd, theApp.config->hotkey);
 }
 
 void CHoravoxDlg::ShowFromTray() {
+    in_tray_ = false;
     ShowWindow(m_hWnd, SW_SHOW);
     ShowWindow(m_hWnd, SW_RESTORE);
     SetForegroundWindow(m_hWnd);
@@ -219,6 +221,14 @@ bool CHoravoxDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, INT_PTR*
             if (reinterpret_cast<HWND>(lparam) != GetDlgItem(m_hWnd, IDC_VOLUME)) return false;
             OnVolumeScrolled();
             return true;
+        case WM_WINDOWPOSCHANGING: {
+            // The dialog manager shows a modal dialog when its queue first
+            // runs empty; a window already hidden into the tray stays hidden
+            // until the user brings it back.
+            auto* position = reinterpret_cast<WINDOWPOS*>(lparam);
+            if (in_tray_) position->flags &= ~UINT(SWP_SHOWWINDOW);
+            return false;
+        }
         case WM_CTLCOLORSTATIC: {
             HBRUSH brush = link_.OnCtlColor(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
             if (!brush) return false;

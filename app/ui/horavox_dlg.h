@@ -54,6 +54,7 @@ private:
     TrayIcon tray_;
     CLabel link_;
     HCURSOR link_cursor_ = nullptr;
+    bool in_tray_ = false;                // hidden into the notification area
     std::vector<HvString> voice_paths_;  // item data of the voice-template list indexes this
 };
 

@@ -84,7 +84,9 @@ TEST_F(HoravoxProgram, ConfirmHidesIntoTheTray) {
         return box != nullptr;
     })) << "no message for the empty hotkey";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    // The window is enabled again once the box's own loop has ended.
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box) && IsWindowEnabled(window); }));
+    SendMessageW(window, WM_NULL, 0, 0);
     EXPECT_TRUE(IsWindowVisible(window));
 
     // Control+Alt+Shift+K keeps Control and Alt.
