@@ -36,29 +36,6 @@ HvString TextOfPath(const fs::path& path) {
 #endif
 }
 
-// The frames of the first channel at 22050 Hz: every sample of a 22050 Hz
-// capture, every second one from `phase` (0 or 1) on of a 44100 Hz capture.
-std::vector<float> FirstChannelAt22050(const std::vector<char>& bytes, const ORVA_CINFO& format, uint32_t phase) {
-    const uint32_t channels = format.mode >> 24;
-    const uint32_t sample_bytes = ORVA_SFMT_BYTES(format.sfmt);
-    const uint32_t step = format.rate == 44100.0f ? 2 : 1;
-    std::vector<float> frames;
-    const size_t frame_bytes = size_t(channels) * sample_bytes;
-    for (size_t at = 0, i = 0; frame_bytes > 0 && at + frame_bytes <= bytes.size(); at += frame_bytes, ++i) {
-        if (i % step != (step == 2 ? phase : 0)) continue;
-        if (format.sfmt == ORVA_SFMT_F32) {
-            float value;
-            std::memcpy(&value, &bytes[at], sizeof value);
-            frames.push_back(value);
-        } else {
-            int16_t value;
-            std::memcpy(&value, &bytes[at], sizeof value);
-            frames.push_back(value / 32768.0f);
-        }
-    }
-    return frames;
-}
-
 TEST(AnnouncerThroughTheSoundCard, TheDeviceReceivesTheWordsOfTheTimeInOrder) {
     if (alsa_sink::no_device_run()) GTEST_SKIP() << "run with a missing default device";
     if (!alsa_sink::prepare()) GTEST_SKIP() << "started without ALSA's file sink (WAVEGATE_CAPTURE_DIR)";
@@ -114,8 +91,11 @@ TEST(AnnouncerThroughTheSoundCard, TheDeviceReceivesTheWordsOfTheTimeInOrder) {
     ASSERT_TRUE(format.rate == 22050.0f || format.rate == 44100.0f) << format.rate;
     ASSERT_TRUE(format.sfmt == ORVA_SFMT_F32 || format.sfmt == ORVA_SFMT_S16) << std::hex << format.sfmt;
     const std::vector<char> captured = alsa_sink::captured();
-    const std::vector<float> capture = FirstChannelAt22050(captured, format, 0);
-    const std::vector<float> odd_phase = FirstChannelAt22050(captured, format, 1);
+    const bool is_float = format.sfmt == ORVA_SFMT_F32;
+    const uint32_t channels = format.mode >> 24;
+    const auto rate = uint32_t(format.rate);
+    const std::vector<float> capture = word_match::FirstChannelAt22050(captured, is_float, channels, rate, 0);
+    const std::vector<float> odd_phase = word_match::FirstChannelAt22050(captured, is_float, channels, rate, 1);
 
     // ten 5 hour 7 minute 9 second, each after the one before.
     const char* const words[] = {"10", "05", "hour", "07", "minute", "09", "second"};
@@ -123,12 +103,12 @@ TEST(AnnouncerThroughTheSoundCard, TheDeviceReceivesTheWordsOfTheTimeInOrder) {
     for (const char* name : words) {
         const word_match::Wav word = word_match::ReadWav16(folder / "lingpak" / (std::string(name) + ".wav"));
         ASSERT_FALSE(word.samples.empty());
-        const word_match::Found found = word_match::FindWordInPhases(capture, odd_phase, word.samples, previous_end,
-                                                                     previous_end + word.rate / 2);
-        EXPECT_GT(found.correlation, 0.99) << name;
-        std::printf("  %-6s at frame %6zu of %zu, correlation %.6f\n", name, found.offset, capture.size(),
-                    found.correlation);
-        previous_end = found.offset + word.samples.size();
+        const word_match::Heard heard =
+            word_match::HearWord(capture, odd_phase, word.samples, previous_end, word.rate / 2);
+        EXPECT_TRUE(heard.heard) << name << ": " << heard.pieces_matched << " of 8 pieces";
+        std::printf("  %-6s at frame %6zu of %zu, %d of 8 pieces\n", name, heard.start, capture.size(),
+                    heard.pieces_matched);
+        previous_end = heard.end;
     }
     EXPECT_LE(previous_end, capture.size()) << "the last word did not reach the sink whole";
 }

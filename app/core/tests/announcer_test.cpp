@@ -17,15 +17,10 @@
 #include <thread>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <limits.h>
-#include <unistd.h>
-#endif
 
 #include "announcer.h"
 #include "lingpak_binding.h"
+#include "program_folder.h"
 #include "mixer/engine.h"
 #include "orva.h"
 #include "word_match.h"
@@ -54,18 +49,6 @@ const char* const kRecordingOf[21] = {"AM",   "PM",  "00",   "01",    "02",     
                                       "05",   "06",  "07",   "08",    "09",     "10",     "week",
                                       "day",  "year", "month", "day",  "second", "hour",   "minute"};
 
-fs::path ExecutableFolder() {
-#if defined(_WIN32)
-    std::vector<wchar_t> path(32768);
-    const DWORD chars = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    return fs::path(std::wstring(path.data(), chars)).parent_path();
-#else
-    char path[PATH_MAX];
-    const ssize_t bytes = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    return fs::path(std::string(path, bytes > 0 ? size_t(bytes) : 0)).parent_path();
-#endif
-}
-
 HvString TextOfPath(const fs::path& path) {
 #if defined(_WIN32)
     return path.wstring();
@@ -77,7 +60,7 @@ HvString TextOfPath(const fs::path& path) {
 // The samples of one of the pack's recordings (16-bit mono PCM) as the
 // mixer sees them.
 std::vector<float> Recording(int32_t sound_index) {
-    const fs::path path = ExecutableFolder() / "lingpak" / (std::string(kRecordingOf[sound_index]) + ".wav");
+    const fs::path path = TestProgramFolder() / "lingpak" / (std::string(kRecordingOf[sound_index]) + ".wav");
     word_match::Wav wav = word_match::ReadWav16(path);
     EXPECT_FALSE(wav.samples.empty()) << path.string();
     return wav.samples;
@@ -111,7 +94,7 @@ void ZPL_CALL TestRelease(SoundSegment* segments) { std::free(segments); }
 class AnnouncerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = ExecutableFolder();
+        folder_ = TestProgramFolder();
         ASSERT_TRUE(BindLanguagePack(binding_, TextOfPath(folder_ / "lingpak.dat")));
         instance_ = ORVA_Initialize(0);
         ASSERT_NE(instance_, nullptr);

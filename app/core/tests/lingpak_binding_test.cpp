@@ -6,35 +6,18 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <limits.h>
-#include <unistd.h>
-#endif
 
 #include "lingpak_binding.h"
+#include "program_folder.h"
 
 namespace horavox {
 namespace {
 
 namespace fs = std::filesystem;
 
-HvString InExecutableFolder(const char* name) {
-#if defined(_WIN32)
-    std::vector<wchar_t> path(32768);
-    const DWORD chars = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    return (fs::path(std::wstring(path.data(), chars)).parent_path() / name).wstring();
-#else
-    char path[PATH_MAX];
-    const ssize_t bytes = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    return (fs::path(std::string(path, bytes > 0 ? size_t(bytes) : 0)).parent_path() / name).u16string();
-#endif
-}
-
 TEST(LangPackBinding, BindsTheBuiltPackWithItsInformationAndReleasesIt) {
     LangPackBinding binding;
-    const HvString path = InExecutableFolder("lingpak.dat");
+    const HvString path = InTestProgramFolder("lingpak.dat");
     ASSERT_TRUE(BindLanguagePack(binding, path));
     EXPECT_EQ(binding.live, 1);
     EXPECT_NE(binding.module, nullptr);
@@ -48,7 +31,7 @@ TEST(LangPackBinding, BindsTheBuiltPackWithItsInformationAndReleasesIt) {
 
     // A live binding is not bound again.
     LangPackBinding before = binding;
-    EXPECT_FALSE(BindLanguagePack(binding, InExecutableFolder("lingpak.dat")));
+    EXPECT_FALSE(BindLanguagePack(binding, InTestProgramFolder("lingpak.dat")));
     EXPECT_EQ(binding.module, before.module);
 
     ReleaseLanguagePack(binding);
@@ -59,7 +42,7 @@ TEST(LangPackBinding, BindsTheBuiltPackWithItsInformationAndReleasesIt) {
 
 TEST(LangPackBinding, ModulesThatAreNoPackLeaveTheBindingUnbound) {
     // A missing file, an empty path, and a library without the five exports.
-    for (const HvString& path : {InExecutableFolder("no-such-pack.dat"), HvString(), InExecutableFolder("pcmfeed.dll")}) {
+    for (const HvString& path : {InTestProgramFolder("no-such-pack.dat"), HvString(), InTestProgramFolder("pcmfeed.dll")}) {
         LangPackBinding binding;
         EXPECT_FALSE(BindLanguagePack(binding, path)) << Utf8FromText(path);
         EXPECT_EQ(binding.live, 0);

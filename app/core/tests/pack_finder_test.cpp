@@ -7,16 +7,11 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <limits.h>
-#include <unistd.h>
-#endif
 
 #include "config_record.h"
 #include "pack_finder.h"
 #include "system_io.h"
+#include "program_folder.h"
 #include "test_folder.h"
 
 namespace horavox {
@@ -26,20 +21,8 @@ namespace fs = std::filesystem;
 
 const HvChar kBuiltPackName[] = HV_TEXT("中文-普通话");
 
-HvString InExecutableFolder(const char* name) {
-#if defined(_WIN32)
-    std::vector<wchar_t> path(32768);
-    const DWORD chars = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    return (fs::path(std::wstring(path.data(), chars)).parent_path() / name).wstring();
-#else
-    char path[PATH_MAX];
-    const ssize_t bytes = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    return (fs::path(std::string(path, bytes > 0 ? size_t(bytes) : 0)).parent_path() / name).u16string();
-#endif
-}
-
 const std::vector<unsigned char>& BuiltPack() {
-    static const std::vector<unsigned char> bytes = ReadFileBytes(InExecutableFolder("lingpak.dat"));
+    static const std::vector<unsigned char> bytes = ReadFileBytes(InTestProgramFolder("lingpak.dat"));
     return bytes;
 }
 

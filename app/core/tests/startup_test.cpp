@@ -7,29 +7,12 @@
 
 #include "config_file.h"
 #include "startup.h"
+#include "program_folder.h"
 #include "test_folder.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <limits.h>
-#include <unistd.h>
-#endif
 
 namespace horavox {
 namespace {
-
-HvString ExecutableFolder() {
-#if defined(_WIN32)
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return FolderOfPath(path);
-#else
-    char path[PATH_MAX];
-    const ssize_t bytes = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    return FolderOfPath(TextFromUtf8(std::string(path, bytes > 0 ? size_t(bytes) : 0)));
-#endif
-}
 
 TEST(ProgramStart, OnlyAnExactSecondArgumentStartsInTheTray) {
     const struct {
@@ -78,7 +61,7 @@ protected:
 };
 
 TEST_F(PackStartTest, ThePackOfTheSettingsBindsAsItIs) {
-    const HvString built = ExecutableFolder() + HV_TEXT("\\lingpak.dat");
+    const HvString built = InTestProgramFolder("lingpak.dat");
     SetPackPath(built);
     EXPECT_EQ(BindPackWithFallback(*config, binding, folder.path()), PackStart::Bound);
     EXPECT_TRUE(TextEquals(binding.pack_path, kPathChars, built.c_str()));
@@ -89,7 +72,7 @@ TEST_F(PackStartTest, ThePackOfTheSettingsBindsAsItIs) {
 // but not the alarm table, the program folder's own pack binds, and the
 // settings are saved.
 TEST_F(PackStartTest, AMissingPackFallsBackToTheDefaultPack) {
-    ASSERT_TRUE(WriteFileBytes(folder.File("lingpak.dat"), ReadFileBytes(ExecutableFolder() + HV_TEXT("\\lingpak.dat"))));
+    ASSERT_TRUE(WriteFileBytes(folder.File("lingpak.dat"), ReadFileBytes(InTestProgramFolder("lingpak.dat"))));
     SetPackPath(folder.File("gone.dat"));
     config->volume = 0.25f;
     EXPECT_EQ(BindPackWithFallback(*config, binding, folder.path()), PackStart::BoundAfterDefaults);

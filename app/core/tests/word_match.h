@@ -72,6 +72,29 @@ inline Found FindWord(const std::vector<float>& rendering, const std::vector<flo
     return best;
 }
 
+// The first channel of a capture of interleaved little-endian frames (32-bit
+// float, else 16-bit integer) at 22050 Hz: every frame of a 22050 Hz capture,
+// every second one from `phase` (0 or 1) on of a 44100 Hz capture.
+inline std::vector<float> FirstChannelAt22050(const std::vector<char>& bytes, bool is_float, uint32_t channels,
+                                              uint32_t rate, uint32_t phase) {
+    const size_t frame_bytes = size_t(channels) * (is_float ? 4 : 2);
+    const uint32_t step = rate == 44100 ? 2 : 1;
+    std::vector<float> frames;
+    for (size_t at = 0, i = 0; frame_bytes > 0 && at + frame_bytes <= bytes.size(); at += frame_bytes, ++i) {
+        if (i % step != (step == 2 ? phase : 0)) continue;
+        if (is_float) {
+            float value;
+            std::memcpy(&value, &bytes[at], sizeof value);
+            frames.push_back(value);
+        } else {
+            int16_t value;
+            std::memcpy(&value, &bytes[at], sizeof value);
+            frames.push_back(value / 32768.0f);
+        }
+    }
+    return frames;
+}
+
 // The better match of `word` in the two halves of a capture at twice the
 // recording's rate (its even and its odd frames): a word that began on an
 // odd frame lies whole in the odd ones, since linear resampling to twice the
@@ -81,6 +104,48 @@ inline Found FindWordInPhases(const std::vector<float>& even, const std::vector<
     const Found in_even = FindWord(even, word, from, to);
     const Found in_odd = FindWord(odd, word, from, to);
     return in_odd.correlation > in_even.correlation ? in_odd : in_even;
+}
+
+// A word heard through a real-time sound path, which may drop or pad a few
+// milliseconds whenever its feeder is late: the word is cut into eight
+// pieces and each is searched (in either half of the capture) after the one
+// before; the word counts as heard when at least half the pieces match
+// sample for sample. A glitch spoils the piece it falls in; a wrong or
+// missing word spoils them all.
+struct Heard {
+    bool heard = false;
+    size_t start = 0;        // where the first matching piece begins
+    size_t end = 0;          // where the last matching piece ends
+    int pieces_matched = 0;
+};
+
+inline Heard HearWord(const std::vector<float>& even, const std::vector<float>& odd, const std::vector<float>& word,
+                      size_t from, size_t reach, double threshold = 0.99) {
+    constexpr int kPieces = 8;
+    constexpr size_t kSlack = 2205;  // 0.1 s at 22050 Hz: how far a glitch may move the rest
+    Heard heard;
+    const size_t piece_length = word.size() / kPieces;
+    if (piece_length == 0) return heard;
+    size_t expected = from;
+    size_t window = reach;
+    bool first = true;
+    for (int k = 0; k < kPieces; ++k) {
+        const std::vector<float> piece(word.begin() + long(k * piece_length), word.begin() + long((k + 1) * piece_length));
+        const size_t lo = first ? expected : (expected > kSlack ? expected - kSlack : 0);
+        const Found found = FindWordInPhases(even, odd, piece, lo, expected + window);
+        if (found.correlation > threshold) {
+            if (first) heard.start = found.offset;
+            first = false;
+            ++heard.pieces_matched;
+            expected = found.offset + piece_length;
+            heard.end = expected;
+        } else if (!first) {
+            expected += piece_length;
+        }
+        if (!first) window = kSlack;
+    }
+    heard.heard = heard.pieces_matched >= kPieces / 2;
+    return heard;
 }
 
 }  // namespace word_match

@@ -28,28 +28,13 @@ std::vector<float> CapturedAt22050(unsigned phase) {
         unsigned rate = 0, channels = 0;
         char format[32] = {};
         if (std::sscanf(entry.path().filename().string().c_str(), "capture-%u-%u-%31[A-Z0-9_]", &rate, &channels,
-                        format) != 3 || channels == 0)
+                        format) != 3)
             continue;
-        const bool is_float = std::strcmp(format, "FLOAT_LE") == 0;
-        const size_t sample_bytes = is_float ? 4 : 2;
-        const unsigned step = rate == 44100 ? 2 : 1;
-        const std::vector<char> bytes = [&] {
-            std::ifstream in(entry.path(), std::ios::binary);
-            return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }();
-        const size_t frame_bytes = sample_bytes * channels;
-        for (size_t at = 0, i = 0; at + frame_bytes <= bytes.size(); at += frame_bytes, ++i) {
-            if (i % step != (step == 2 ? phase : 0)) continue;
-            if (is_float) {
-                float value;
-                std::memcpy(&value, &bytes[at], sizeof value);
-                frames.push_back(value);
-            } else {
-                int16_t value;
-                std::memcpy(&value, &bytes[at], sizeof value);
-                frames.push_back(value / 32768.0f);
-            }
-        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<float> part =
+            word_match::FirstChannelAt22050(bytes, std::strcmp(format, "FLOAT_LE") == 0, channels, rate, phase);
+        frames.insert(frames.end(), part.begin(), part.end());
     }
     return frames;
 }
@@ -94,12 +79,11 @@ TEST_F(HoravoxSpeech, TheHotkeyMessageSpeaksTheTime) {
     const std::vector<float> odd_phase = CapturedAt22050(1);
     size_t previous_end = onset;
     for (size_t i = 0; i < recordings.size(); ++i) {
-        const size_t to = previous_end + 3 * 22050;
-        const word_match::Found found =
-            word_match::FindWordInPhases(capture, odd_phase, recordings[i].samples, previous_end, to);
-        EXPECT_GT(found.correlation, 0.99) << words[i];
-        std::printf("  %-6s at frame %zu, correlation %.6f\n", words[i], found.offset, found.correlation);
-        previous_end = found.offset + recordings[i].samples.size();
+        const word_match::Heard heard =
+            word_match::HearWord(capture, odd_phase, recordings[i].samples, previous_end, 3 * 22050);
+        EXPECT_TRUE(heard.heard) << words[i] << ": " << heard.pieces_matched << " of 8 pieces";
+        std::printf("  %-6s at frame %zu, %d of 8 pieces\n", words[i], heard.start, heard.pieces_matched);
+        previous_end = heard.end;
     }
 
     PostMessageW(settings, WM_COMMAND, kExitCommand, 0);
