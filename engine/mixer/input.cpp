@@ -42,10 +42,6 @@ void ORVA_CALLBACK input_close(ORVA_HANDLE handle) {
 
 }  // namespace
 
-uint32_t frame_size_of(const ORVA_CINFO& cinfo) {
-    return ORVA_SFMT_BYTES(cinfo.sfmt) * ORVA_CHANNEL_COUNT(cinfo.mode);
-}
-
 Input* allocate_input(ORVA_INSTANCE* instance, const ORVA_CINFO& cinfo) {
     void* memory = instance->Calloc(1, sizeof(Input));
     if (!memory) {

@@ -77,9 +77,6 @@ Input* allocate_input(ORVA_INSTANCE* instance, const ORVA_CINFO& cinfo);
 // Frees a record from allocate_input that never held a kind part.
 void free_input(Input* input);
 
-// Frame size of a channel info: bytes per sample x the mode's count byte.
-uint32_t frame_size_of(const ORVA_CINFO& cinfo);
-
 // The input behind a handle of the settings exports (kind id 4, input
 // side), or 0 with the last error set.
 Input* checked_input(ORVA_HANDLE handle);

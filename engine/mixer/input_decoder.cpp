@@ -12,10 +12,6 @@ namespace {
 
 DecoderInputPart& part_of(Source* source) { return input_of(source)->kind.decoder; }
 
-bool usable(const ORVA_INSTANCE* instance) {
-    return instance && instance->Calloc && instance->Free && instance->Malloc;
-}
-
 uint32_t ORVA_CALLBACK decoder_start(Source* source) {
     DecoderInputPart& part = part_of(source);
     ORVA_DECODER_OBJECT* decoder = part.decoder;
@@ -184,7 +180,7 @@ using namespace orva;
 using namespace orva::mixer;
 
 ORVA_EXPORT(uint32_t) ORVA_Input_LoadByPath(ORVA_INSTANCE* instance, const ORVA_WCHAR* path, ORVA_HANDLE* out) {
-    if (!usable(instance) || !path || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
+    if (!usable_instance(instance) || !path || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     ORVA_FILEPARAM file{};
     file.Flags = ORVA_FILEPARAM_PATH;
     file.Path = path;
@@ -192,7 +188,7 @@ ORVA_EXPORT(uint32_t) ORVA_Input_LoadByPath(ORVA_INSTANCE* instance, const ORVA_
 }
 
 ORVA_EXPORT(uint32_t) ORVA_Input_LoadByStream(ORVA_INSTANCE* instance, ORVA_STREAM* stream, ORVA_HANDLE* out) {
-    if (!usable(instance) || !stream || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
+    if (!usable_instance(instance) || !stream || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (!check_typed(stream, ORVA_KIND_STREAM)) return 0;
     ORVA_FILEPARAM file{};
     file.Flags = ORVA_FILEPARAM_STREAM;
@@ -201,7 +197,7 @@ ORVA_EXPORT(uint32_t) ORVA_Input_LoadByStream(ORVA_INSTANCE* instance, ORVA_STRE
 }
 
 ORVA_EXPORT(uint32_t) ORVA_Input_LoadBySound(ORVA_INSTANCE* instance, ORVA_SOUND* sound, ORVA_HANDLE* out) {
-    if (!usable(instance) || !sound || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
+    if (!usable_instance(instance) || !sound || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (!check_typed(sound, ORVA_KIND_SOUND)) return 0;
     ORVA_WCHAR path[ORVA_SOUND_PATH_CHARS] = {};
     ORVA_FILEPARAM file{};
@@ -219,7 +215,7 @@ ORVA_EXPORT(uint32_t) ORVA_Input_LoadBySound(ORVA_INSTANCE* instance, ORVA_SOUND
 // given; without a sound the record is parsed with the decoder itself.
 ORVA_EXPORT(uint32_t) ORVA_Input_LoadByDecoder(ORVA_INSTANCE* instance, ORVA_HANDLE decoder,
                                                const ORVA_FILEPARAM* file, ORVA_SOUND* sound, ORVA_HANDLE* out) {
-    if (!usable(instance) || !decoder || (!file && !sound) || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
+    if (!usable_instance(instance) || !decoder || (!file && !sound) || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (!check_typed(decoder, kind_id(ORVA_KIND_DECODER))) return 0;
     if (sound && !check_typed(sound, ORVA_KIND_SOUND)) return 0;
     auto* object = static_cast<ORVA_DECODER_OBJECT*>(decoder);

@@ -13,8 +13,6 @@ constexpr double kUnknownDuration = -1.0;
 
 DevicePart& part_of(Source* source) { return input_of(source)->kind.device; }
 
-bool usable(const ORVA_INSTANCE* instance) { return instance && instance->Calloc && instance->Free; }
-
 uint32_t ORVA_CALLBACK device_start(Source* source) { return device_part_start(part_of(source)); }
 uint32_t ORVA_CALLBACK device_stop(Source* source) { return device_part_stop(part_of(source)); }
 uint32_t ORVA_CALLBACK device_is_open(Source* source) { return device_part_is_open(part_of(source)); }
@@ -50,7 +48,7 @@ using namespace orva::mixer;
 
 ORVA_EXPORT(uint32_t) ORVA_Input_CreateByDevice(ORVA_INSTANCE* instance, ORVA_HANDLE device,
                                                 const ORVA_DEVICE_SETTING* setting, ORVA_HANDLE* out) {
-    if (!usable(instance) || !device || !setting || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
+    if (!usable_instance(instance) || !device || !setting || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (!check_typed(device, kind_id(ORVA_KIND_DEVICE))) return 0;
     auto* object = static_cast<ORVA_DEVICE_OBJECT*>(device);
     if (object->IsOpen && object->IsOpen(object)) return fail(ORVA_ERROR_NOT_STOPPED);

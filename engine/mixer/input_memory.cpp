@@ -16,8 +16,6 @@ constexpr uint32_t kMinStaticFrames = 4;  // a block must hold more than this
 
 MemoryInputPart& part_of(Source* source) { return input_of(source)->kind.memory; }
 
-bool usable(const ORVA_INSTANCE* instance) { return instance && instance->Calloc && instance->Free; }
-
 bool position_stream(ORVA_STREAM* stream, uint64_t offset) {
     return ORVA_Stream_Seek64(stream, int64_t(offset), ORVA_SEEK_BEGIN) != 0;
 }
@@ -149,7 +147,7 @@ using namespace orva::mixer;
 
 ORVA_EXPORT(uint32_t) ORVA_Input_CreateByBuffer(ORVA_INSTANCE* instance, ORVA_BUFFER* buffer, const ORVA_CINFO* cinfo,
                                                 const uint32_t* start, const uint32_t* end, ORVA_HANDLE* out) {
-    if (!usable(instance) || !buffer || !cinfo || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
+    if (!usable_instance(instance) || !buffer || !cinfo || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (!check_typed(buffer, ORVA_KIND_BUFFER)) return 0;
     uint32_t real_size = 0;
     if (!end && !ORVA_Buffer_GetRealSize(buffer, &real_size)) return 0;
@@ -163,7 +161,7 @@ ORVA_EXPORT(uint32_t) ORVA_Input_CreateByBuffer(ORVA_INSTANCE* instance, ORVA_BU
 
 ORVA_EXPORT(uint32_t) ORVA_Input_CreateByStream(ORVA_INSTANCE* instance, ORVA_STREAM* stream, const ORVA_CINFO* cinfo,
                                                 const uint64_t* start, const uint64_t* end, ORVA_HANDLE* out) {
-    if (!usable(instance) || !stream || !cinfo || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
+    if (!usable_instance(instance) || !stream || !cinfo || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (!check_typed(stream, ORVA_KIND_STREAM)) return 0;
     uint64_t length = 0;
     if (!end && !ORVA_Stream_Length64(stream, &length)) return fail(ORVA_ERROR_INVALID_ARGUMENT);
@@ -177,7 +175,7 @@ ORVA_EXPORT(uint32_t) ORVA_Input_CreateByStream(ORVA_INSTANCE* instance, ORVA_ST
 
 ORVA_EXPORT(uint32_t) ORVA_Input_CreateByStatic(ORVA_INSTANCE* instance, const void* block, uint32_t bytes,
                                                 const ORVA_CINFO* cinfo, ORVA_HANDLE* out) {
-    if (!usable(instance) || !block || !cinfo || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
+    if (!usable_instance(instance) || !block || !cinfo || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     const uint32_t frame_size = frame_size_of(*cinfo);
     if (frame_size == 0 || bytes / frame_size <= kMinStaticFrames) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     MemoryInputPart medium{};

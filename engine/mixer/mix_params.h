@@ -68,6 +68,12 @@ struct OutputParams {
     float dsp_value3;      // 1.0
 };
 
+// Bytes of one frame as a kind stores it: bytes per sample x the mode's
+// count byte.
+inline uint32_t frame_size_of(const ORVA_CINFO& cinfo) {
+    return ORVA_SFMT_BYTES(cinfo.sfmt) * ORVA_CHANNEL_COUNT(cinfo.mode);
+}
+
 // Defaults for a fresh source of the given channel info; false (last error
 // 25) when its mode word names more than 8 channels.
 bool init_mix_params(const ORVA_CINFO& cinfo, MixParams* params);

@@ -13,10 +13,6 @@ constexpr float kEncoderBufferSeconds = 0.1f;
 
 EncoderOutputPart& part_of(Source* source) { return output_of(source)->kind.encoder; }
 
-bool usable(const ORVA_INSTANCE* instance) {
-    return instance && instance->Calloc && instance->Free && instance->Malloc;
-}
-
 uint32_t ORVA_CALLBACK encoder_start(Source* source) {
     EncoderOutputPart& part = part_of(source);
     ORVA_ENCODER_OBJECT* encoder = part.encoder;
@@ -83,7 +79,7 @@ using namespace orva::mixer;
 ORVA_EXPORT(uint32_t) ORVA_Output_CreateByEncoder(ORVA_INSTANCE* instance, ORVA_HANDLE encoder,
                                                   const ORVA_FILEPARAM* file, ORVA_SOUND* sound, uint32_t scaleMix,
                                                   ORVA_HANDLE* out) {
-    if (!usable(instance) || !encoder || !sound || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
+    if (!usable_instance(instance) || !encoder || !sound || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (!check_typed(encoder, kind_id(ORVA_KIND_ENCODER)) || !check_typed(sound, ORVA_KIND_SOUND)) return 0;
     if (file && !(file->Flags & (ORVA_FILEPARAM_PATH | ORVA_FILEPARAM_STREAM))) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (file && (file->Flags & ORVA_FILEPARAM_STREAM) && !check_typed(file->Stream, ORVA_KIND_STREAM)) return 0;

@@ -16,12 +16,6 @@ constexpr float kMemoryBufferSeconds = 0.1f;
 
 MemoryOutputPart& part_of(Source* source) { return output_of(source)->kind.memory; }
 
-bool usable(const ORVA_INSTANCE* instance) { return instance && instance->Calloc && instance->Free; }
-
-uint32_t frame_size_of(const ORVA_CINFO& cinfo) {
-    return ORVA_SFMT_BYTES(cinfo.sfmt) * ORVA_CHANNEL_COUNT(cinfo.mode);
-}
-
 ORVA_TIME zero_time(Source* source) {
     return ORVA_TIME{ORVA_Ins_GetDefaultTimeUnit(source->header.Owner), 0, 0.0};
 }
@@ -125,7 +119,7 @@ using namespace orva::mixer;
 ORVA_EXPORT(uint32_t) ORVA_Output_CreateByBuffer(ORVA_INSTANCE* instance, ORVA_BUFFER* buffer, const ORVA_CINFO* cinfo,
                                                  const uint32_t* start, const uint32_t* end, uint32_t scaleMix,
                                                  ORVA_HANDLE* out) {
-    if (!usable(instance) || !buffer || !cinfo || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
+    if (!usable_instance(instance) || !buffer || !cinfo || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (!check_typed(buffer, ORVA_KIND_BUFFER)) return 0;
     MemoryOutputPart medium{};
     medium.buffer = buffer;
@@ -137,7 +131,7 @@ ORVA_EXPORT(uint32_t) ORVA_Output_CreateByBuffer(ORVA_INSTANCE* instance, ORVA_B
 
 ORVA_EXPORT(uint32_t) ORVA_Output_CreateByStream(ORVA_INSTANCE* instance, ORVA_STREAM* stream, const ORVA_CINFO* cinfo,
                                                  const uint64_t* limit, uint32_t scaleMix, ORVA_HANDLE* out) {
-    if (!usable(instance) || !stream || !cinfo || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
+    if (!usable_instance(instance) || !stream || !cinfo || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (!check_typed(stream, ORVA_KIND_STREAM)) return 0;
     MemoryOutputPart medium{};
     medium.stream = stream;
@@ -149,7 +143,7 @@ ORVA_EXPORT(uint32_t) ORVA_Output_CreateByStream(ORVA_INSTANCE* instance, ORVA_S
 
 ORVA_EXPORT(uint32_t) ORVA_Output_CreateByStatic(ORVA_INSTANCE* instance, void* block, uint32_t bytes,
                                                  const ORVA_CINFO* cinfo, ORVA_HANDLE* out) {
-    if (!usable(instance) || !block || !cinfo || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
+    if (!usable_instance(instance) || !block || !cinfo || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     const uint32_t frame_size = frame_size_of(*cinfo);
     if (frame_size == 0 || bytes / frame_size <= kMinStaticFrames) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     MemoryOutputPart medium{};

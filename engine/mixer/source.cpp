@@ -28,6 +28,10 @@ void close_chain(ORVA_OBJECTLIST** list, ORVA_FRAMEBUFFER** buffer) {
 
 }  // namespace
 
+bool usable_instance(const ORVA_INSTANCE* instance) {
+    return instance && instance->Calloc && instance->Malloc && instance->Free;
+}
+
 void init_source(Source* source, ORVA_CLOSEPROC close, uint32_t kind, ORVA_INSTANCE* owner) {
     source->header = ORVA_HANDLE_HEADER{close, kind, owner};
     source->engine = nullptr;

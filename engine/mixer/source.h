@@ -59,6 +59,10 @@ inline bool is_input_side(const Source* source) { return (source->header.Kind & 
 inline bool is_group(const Source* source) { return (source->header.Kind & ORVA_KIND_ID_MASK) == 5; }
 inline uint32_t status_of(const Source* source) { return source->status.load(); }
 
+// Whether an instance can back a new source: constructors allocate the
+// record (and copies of paths) through its memory services.
+bool usable_instance(const ORVA_INSTANCE* instance);
+
 // Common initialisation of a freshly zeroed source record.
 void init_source(Source* source, ORVA_CLOSEPROC close, uint32_t kind, ORVA_INSTANCE* owner);
 // Releases what init_source and the DSP chain made (not the record).
