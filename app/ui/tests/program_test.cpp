@@ -19,12 +19,13 @@ constexpr int kHotkeyControl = 1012;
 class HoravoxProgram : public ProgramTest {
 protected:
     // The hotkey field of the saved settings (offset 528 of "hvc.config").
-    uint32_t StoredHotkey() const {
+    // Opening can fail for a moment after the file appears: the program's
+    // rename keeps a handle with delete access open until it returns, and
+    // a reader that does not share deletion is refused meanwhile.
+    bool ReadStoredHotkey(uint32_t& hotkey) const {
         std::ifstream file(folder / "hvc.config", std::ios::binary);
         file.seekg(528);
-        uint32_t hotkey = 0;
-        file.read(reinterpret_cast<char*>(&hotkey), sizeof(hotkey));
-        return hotkey;
+        return bool(file.read(reinterpret_cast<char*>(&hotkey), sizeof(hotkey)));
     }
 };
 
@@ -94,8 +95,9 @@ TEST_F(HoravoxProgram, ConfirmHidesIntoTheTray) {
     fs::remove(folder / "hvc.config");
     PostMessageW(window, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(window); })) << "confirming did not hide the window";
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(folder / "hvc.config"); })) << "confirming did not save";
-    EXPECT_EQ(StoredHotkey(), uint32_t('K') | 0xA2u << 16 | 0xA4u << 24);
+    uint32_t stored = 0;
+    ASSERT_TRUE(WaitFor([&] { return ReadStoredHotkey(stored); })) << "confirming did not save";
+    EXPECT_EQ(stored, uint32_t('K') | 0xA2u << 16 | 0xA4u << 24);
 
     PostMessageW(window, kTrayNotify, 128, WM_LBUTTONDBLCLK);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(window) != FALSE; })) << "the tray icon did not show it";
