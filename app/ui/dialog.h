@@ -1,6 +1,6 @@
-// A modal dialog built from a template of the resource module, with the
-// handlers the program's windows override. A small stand-in for the dialog
-// framework's CDialog: only what the program's windows use.
+// A dialog built from a template of the resource module, modal or modeless,
+// with the handlers the program's windows override. A small stand-in for
+// the dialog framework's CDialog: only what the program's windows use.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +17,10 @@ public:
     // Runs the dialog until EndDialog; returns its result, or -1 when the
     // template cannot be loaded or the window not made.
     INT_PTR DoModal();
+
+    // Makes the dialog modeless and owned by `owner`; it stays hidden unless
+    // its template says otherwise. False when the window cannot be made.
+    bool Create(HWND owner);
     HWND GetSafeHwnd() const { return m_hWnd; }
 
 protected:
@@ -43,6 +47,21 @@ private:
 
     UINT template_id_;
     HWND parent_;
+};
+
+// While it exists, the modal loops of the thread (dialog boxes and message
+// boxes run their own) give the keyboard of the thread's modeless dialogs
+// the dialog manager's handling: Tab, Enter, and Escape as IDCANCEL. Those
+// loops only do so for their own dialog.
+class ModelessDialogKeys {
+public:
+    ModelessDialogKeys();
+    ~ModelessDialogKeys();
+    ModelessDialogKeys(const ModelessDialogKeys&) = delete;
+    ModelessDialogKeys& operator=(const ModelessDialogKeys&) = delete;
+
+private:
+    HHOOK hook_ = nullptr;
 };
 
 }  // namespace horavox::ui

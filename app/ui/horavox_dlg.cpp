@@ -4,7 +4,10 @@
 
 #include <cwchar>
 
+#include "alarm_table.h"
+#include "alert_popup.h"
 #include "autorun.h"
+#include "clock_mgr_dlg.h"
 #include "config_file.h"
 #include "horavox_app.h"
 #include "hotkey_codec.h"
@@ -38,11 +41,14 @@ SpeakOrder& Order() { return theApp.config->speak_order; }
 CHoravoxDlg::CHoravoxDlg()
     : CDialog(IDD_SETTINGS),
       icon_big_(LoadProgramIcon(SM_CXICON, SM_CYICON)),
-      icon_small_(LoadProgramIcon(SM_CXSMICON, SM_CYSMICON)) {}
+      icon_small_(LoadProgramIcon(SM_CXSMICON, SM_CYSMICON)),
+      scheduler_(std::make_unique<AlarmScheduler>(*theApp.config, alarm_host_)) {}
 
 // The hotkey is the window's business while it is shown: no hook then.
 BOOL CHoravoxDlg::OnInitDialog() {
     ZPL_HV_UnHook();
+    alarm_host_.set_window(m_hWnd);
+    popup_keys_ = std::make_unique<ModelessDialogKeys>();
     SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_big_));
     SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_small_));
     tray_.Add(m_hWnd, icon_small_);
@@ -103,6 +109,19 @@ void CHoravoxDlg::Confirm() {
     theApp.config->hotkey = HotkeyFromControl(key, modifiers);
     HideToTray();
     SaveConfig(*theApp.config, theApp.program_folder);
+    StartAlarms();
+}
+
+// Alarms fire only while the window is hidden, and only when the alarm
+// system is on at the moment it hides.
+void CHoravoxDlg::StartAlarms() { scheduler_->StartIfEnabled(); }
+
+// Only the due check sends this, with a slot of the table; a message from
+// anywhere else must not make the window read an arbitrary address.
+void CHoravoxDlg::OnAlarmDueMessage(WPARAM wparam) {
+    auto* event = reinterpret_cast<AlarmEvent*>(wparam);
+    if (AlarmSlotOf(*theApp.config, event) < 0 || !IsSlotUsed(*event)) return;
+    scheduler_->OnAlarmDue(event);
 }
 
 // Minimized first, so the window leaves the screen the way windows do.
@@ -120,6 +139,7 @@ void CHoravoxDlg::ShowFromTray() {
     SetForegroundWindow(m_hWnd);
     RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     ZPL_HV_UnHook();
+    if (scheduler_->timer_running()) scheduler_->CloseAllPopups();
 }
 
 void CHoravoxDlg::ShowTrayMenu() {
@@ -149,6 +169,11 @@ bool CHoravoxDlg::OnCommand(WORD id, WORD code) {
         case IDC_TEST:
             if (theApp.announcer) theApp.announcer->Start();
             return true;
+        case IDC_ALARM_CENTER: {
+            CDlgClockMgr manager(m_hWnd);
+            manager.DoModal();
+            return true;
+        }
         case ID_TRAY_SHOW:
             ShowFromTray();
             return true;
@@ -213,9 +238,21 @@ bool CHoravoxDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, INT_PTR*
             Confirm();
             return true;
         case WM_TIMER:
+            if (wparam == kAlarmTimerId) {
+                scheduler_->OnTimer();
+                return true;
+            }
             if (wparam != kTrayStartTimer) return false;
             KillTimer(m_hWnd, kTrayStartTimer);
             HideToTray();
+            StartAlarms();
+            return true;
+        case WM_ALARMDUE:
+            OnAlarmDueMessage(wparam);
+            return true;
+        case WM_ALERTCLOSED:
+            // The scheduler ignores a popup that is no longer open.
+            scheduler_->OnAlertClosed(reinterpret_cast<AlarmPopup*>(wparam));
             return true;
         case WM_HSCROLL:
             if (reinterpret_cast<HWND>(lparam) != GetDlgItem(m_hWnd, IDC_VOLUME)) return false;
@@ -247,6 +284,8 @@ void CHoravoxDlg::OnDestroy() {
     tray_.Remove();
     ZPL_HV_UnHook();
     KillTimer(m_hWnd, kTrayStartTimer);
+    scheduler_->CloseAllPopups();
+    popup_keys_.reset();
 }
 
 std::wstring CHoravoxDlg::FieldName(uint8_t code) const {

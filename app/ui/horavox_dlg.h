@@ -1,12 +1,16 @@
 // The settings window (template 102): the program's main window. It owns
 // the notification-area icon and menu, speaks the time on the hotkey and
-// the test button, and holds the speak-order and voice-template controls.
-// Closing it only hides it into the notification area.
+// the test button, holds the speak-order and voice-template controls, and
+// runs the alarm scheduler while it is hidden. Closing it only hides it
+// into the notification area.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "alarm_popup_host.h"
+#include "alarm_scheduler.h"
 #include "dialog.h"
 #include "link_label.h"
 #include "text.h"
@@ -28,6 +32,8 @@ protected:
 private:
     void Confirm();
     void HideToTray();
+    void StartAlarms();
+    void OnAlarmDueMessage(WPARAM wparam);
     void ShowFromTray();
     void ShowTrayMenu();
     void OnVolumeScrolled();
@@ -56,6 +62,9 @@ private:
     HCURSOR link_cursor_ = nullptr;
     bool in_tray_ = false;                // hidden into the notification area
     std::vector<HvString> voice_paths_;  // item data of the voice-template list indexes this
+    AlarmPopupHost alarm_host_;
+    std::unique_ptr<AlarmScheduler> scheduler_;
+    std::unique_ptr<ModelessDialogKeys> popup_keys_;  // while the window exists
 };
 
 }  // namespace horavox::ui

@@ -1,5 +1,7 @@
 #include "program_driver.h"
 
+#include <commctrl.h>
+
 namespace program_driver {
 
 const wchar_t kSettingsCaption[] = L"Zephyl语音报时器";
@@ -23,6 +25,63 @@ std::wstring TextOf(HWND window) {
     wchar_t text[512] = {};
     GetWindowTextW(window, text, 512);
     return text;
+}
+
+std::wstring ControlText(HWND dialog, int id) {
+    wchar_t text[2048] = {};
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(GetDlgItem(dialog, id), WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                        kPatienceMs, &ignored);
+    return text;
+}
+
+void ClickCheckBox(HWND dialog, int id, bool checked) {
+    HWND box = GetDlgItem(dialog, id);
+    SendMessageW(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+}
+
+RemoteBlock::RemoteBlock(DWORD process_id, size_t size)
+    : process_(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id)) {
+    if (process_)
+        address_ = static_cast<char*>(VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+}
+
+RemoteBlock::~RemoteBlock() {
+    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+}
+
+bool RemoteBlock::Write(const void* data, size_t size, size_t offset) {
+    return address_ && WriteProcessMemory(process_, address_ + offset, data, size, nullptr);
+}
+
+bool RemoteBlock::Read(void* data, size_t size, size_t offset) const {
+    return address_ && ReadProcessMemory(process_, address_ + offset, data, size, nullptr);
+}
+
+std::wstring ListCellText(DWORD process_id, HWND list, int row, int column) {
+    constexpr int kChars = 512;
+    RemoteBlock block(process_id, sizeof(LVITEMW) + kChars * sizeof(wchar_t));
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = reinterpret_cast<wchar_t*>(block.address() + sizeof(LVITEMW));
+    item.cchTextMax = kChars;
+    const wchar_t empty = 0;
+    if (!block.Write(&item, sizeof item) || !block.Write(&empty, sizeof empty, sizeof item)) return L"<no memory>";
+    SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(block.address()));
+    wchar_t text[kChars] = {};
+    block.Read(text, sizeof text - sizeof(wchar_t), sizeof item);
+    return text;
+}
+
+void SelectListRow(DWORD process_id, HWND list, int row) {
+    RemoteBlock block(process_id, sizeof(LVITEMW));
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    if (block.Write(&item, sizeof item))
+        SendMessageW(list, LVM_SETITEMSTATE, WPARAM(row), reinterpret_cast<LPARAM>(block.address()));
 }
 
 namespace {

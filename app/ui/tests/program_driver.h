@@ -29,10 +29,39 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeout_ms = kPatienc
 
 std::wstring TextOf(HWND window);
 
+// The text of a dialog's control through WM_GETTEXT, which reaches edit
+// boxes of another process too.
+std::wstring ControlText(HWND dialog, int id);
+
+// Sets a check box of another process and tells its dialog, as a click does.
+void ClickCheckBox(HWND dialog, int id, bool checked);
+
 // The dialog windows (class #32770) of a process; hidden ones too when asked.
 std::vector<HWND> DialogsOf(DWORD process_id, bool hidden_too = false);
 HWND FindDialog(DWORD process_id, const std::function<bool(HWND)>& match, bool hidden_too = false);
 bool HasChildText(HWND window, const std::wstring& text);
+
+// A block of memory in another process, for the messages of common
+// controls that carry pointers.
+class RemoteBlock {
+public:
+    RemoteBlock(DWORD process_id, size_t size);
+    ~RemoteBlock();
+    RemoteBlock(const RemoteBlock&) = delete;
+    RemoteBlock& operator=(const RemoteBlock&) = delete;
+
+    char* address() const { return address_; }
+    bool Write(const void* data, size_t size, size_t offset = 0);
+    bool Read(void* data, size_t size, size_t offset = 0) const;
+
+private:
+    HANDLE process_ = nullptr;
+    char* address_ = nullptr;
+};
+
+// List views of another process: a cell's text, and selecting a row.
+std::wstring ListCellText(DWORD process_id, HWND list, int row, int column);
+void SelectListRow(DWORD process_id, HWND list, int row);
 
 // A program folder with Horavox.exe, its libraries and the pack, removed
 // with every process the test started in it.
