@@ -553,6 +553,33 @@ typedef struct ORVA_SONG_PARSE {
     ORVA_ARRAY* Sounds;          /* ORVA_SOUND* elements; created by the parse when 0 */
 } ORVA_SONG_PARSE;
 
+/* ---- text encodings ------------------------------------------------------------ */
+
+/* Coder types, the index of the coder table (ORVA_Text_FindCoderByType). */
+#define ORVA_TEXT_CP936        0u   /* Simplified Chinese */
+#define ORVA_TEXT_CP950        1u   /* Traditional Chinese */
+#define ORVA_TEXT_UTF7         2u
+#define ORVA_TEXT_UTF8         3u
+#define ORVA_TEXT_OS_DEFAULT   4u   /* the system's own code page */
+#define ORVA_TEXT_OS_DEFAULT2  5u   /* the same; also "no mark" for the BOM functions */
+#define ORVA_TEXT_UTF16LE      6u   /* the engine's own text */
+#define ORVA_TEXT_UTF16BE      7u
+#define ORVA_TEXT_UTF32LE      8u
+#define ORVA_TEXT_UTF32BE      9u
+#define ORVA_TEXT_CODER_TYPES  10u
+
+/* Room of the static buffers of ORVA_Text_ToUnicodeS (characters) and
+ * ORVA_Text_ToSystemS (bytes), terminator included. */
+#define ORVA_TEXT_STATIC_CHARS 10240u
+#define ORVA_TEXT_STATIC_BYTES 10240u
+
+/* One entry of the coder table: three words on the 32-bit target. */
+typedef struct ORVA_TEXT_CODER {
+    int32_t Code;                /* a code page; -1..-4: UTF-16 LE, UTF-16 BE, UTF-32 LE, UTF-32 BE */
+    const ORVA_WCHAR* Name;      /* display name */
+    const ORVA_WCHAR* Text;      /* an empty text */
+} ORVA_TEXT_CODER;
+
 /* ---- the engine instance ---------------------------------------------------- */
 
 /* One factory per module type (0 device, 1 DSP, 2 decoder, 3 encoder). */
@@ -690,23 +717,25 @@ struct ORVA_INSTANCE {
     uint32_t (ORVA_CALL* Buffer_IsFull)(ORVA_BUFFER* buffer, uint32_t* out); /* 107 */
     uint32_t (ORVA_CALL* Buffer_IsEmpty)(ORVA_BUFFER* buffer, uint32_t* out); /* 108 */
 
-    ORVA_SERVICE Text_ToUnicodeS;                                          /* 109 */
-    ORVA_SERVICE Text_ToSystemS;                                           /* 110 */
-    ORVA_SERVICE Text_CheckBOM;                                            /* 111 */
-    ORVA_SERVICE Text_WriteBOM;                                            /* 112 */
-    ORVA_SERVICE Text_PutBOM;                                              /* 113 */
-    ORVA_SERVICE Text_EraseBOM;                                            /* 114 */
-    ORVA_SERVICE Text_EncodingUseBOM;                                      /* 115 */
-    ORVA_SERVICE Text_GetBOMSize;                                          /* 116 */
-    ORVA_SERVICE Text_FindCoderByType;                                     /* 117 */
-    ORVA_SERVICE Text_Encoding;                                            /* 118 */
-    ORVA_SERVICE Text_EncodingEx;                                          /* 119 */
-    ORVA_SERVICE Text_Encoding3;                                           /* 120 */
-    ORVA_SERVICE Text_Length;                                              /* 121 */
-    ORVA_SERVICE Text_Size;                                                /* 122 */
-    ORVA_SERVICE Text_SizeToLength;                                        /* 123 */
-    ORVA_SERVICE Text_LengthToSize;                                        /* 124 */
-    ORVA_SERVICE Text_Release;                                             /* 125 */
+    ORVA_WCHAR* (ORVA_CALL* Text_ToUnicodeS)(const void* text, uint32_t fromType); /* 109 */
+    char* (ORVA_CALL* Text_ToSystemS)(const ORVA_WCHAR* text, uint32_t toType); /* 110 */
+    uint32_t (ORVA_CALL* Text_CheckBOM)(const void* data, uint32_t size, uint32_t defaultType); /* 111 */
+    void* (ORVA_CALL* Text_WriteBOM)(void* block, uint32_t* size, uint32_t type); /* 112 */
+    uint32_t (ORVA_CALL* Text_PutBOM)(void* buffer, uint32_t room, uint32_t type); /* 113 */
+    void* (ORVA_CALL* Text_EraseBOM)(void* block, uint32_t* size);        /* 114 */
+    void* (ORVA_CALL* Text_EncodingUseBOM)(const void* data, uint32_t size, uint32_t defaultType, uint32_t toType,
+                                           uint32_t* sizeOut);            /* 115 */
+    uint32_t (ORVA_CALL* Text_GetBOMSize)(uint32_t type);                 /* 116 */
+    const ORVA_TEXT_CODER* (ORVA_CALL* Text_FindCoderByType)(uint32_t type); /* 117 */
+    void* (ORVA_CALL* Text_Encoding)(const void* text, uint32_t fromType, uint32_t toType); /* 118 */
+    void* (ORVA_CALL* Text_EncodingEx)(const void* text, uint32_t fromType, uint32_t toType, uint32_t* sizeOut); /* 119 */
+    void* (ORVA_CALL* Text_Encoding3)(const void* text, uint32_t size, uint32_t fromType, uint32_t toType,
+                                      uint32_t* sizeOut);                 /* 120 */
+    uint32_t (ORVA_CALL* Text_Length)(const void* text, uint32_t type);   /* 121 */
+    uint32_t (ORVA_CALL* Text_Size)(const void* text, uint32_t type);     /* 122 */
+    uint32_t (ORVA_CALL* Text_SizeToLength)(uint32_t size, uint32_t type); /* 123 */
+    uint32_t (ORVA_CALL* Text_LengthToSize)(uint32_t length, uint32_t type); /* 124 */
+    void (ORVA_CALL* Text_Release)(void* block);                          /* 125 */
 
     ORVA_SERVICE Tag_ID3V2_FieldImageGetDescribe;                          /* 126 */
     ORVA_SERVICE Tag_ID3V2_FieldImageSetDescribeW;                         /* 127 */
@@ -1186,6 +1215,48 @@ ORVA_EXPORT(uint32_t) ORVA_Sound_ReadOnly(ORVA_SOUND* sound, uint32_t flag);
 ORVA_EXPORT(uint32_t) ORVA_Ins_ParseSong(ORVA_SONG_PARSE* request);
 ORVA_EXPORT(uint32_t) ORVA_Ins_Action_ParseSong(ORVA_SONG_PARSE* request);
 ORVA_EXPORT(uint32_t) ORVA_Ins_Action_ParseSongEx(uint32_t describe, ORVA_SONG_PARSE* request);
+
+/* ---- text encodings ------------------------------------------------------------------ */
+
+/* Every converted text is a new block of the memory layer, followed by a
+ * zero terminator of four bytes, and is released with ORVA_Text_Release.
+ * Sizes are bytes; lengths are elements of the coder type (1, 2 or 4 bytes).
+ * A null text or a type outside 0..9 gives 0. */
+ORVA_EXPORT(const ORVA_TEXT_CODER*) ORVA_Text_FindCoderByType(uint32_t type);
+/* Converts up to the terminator; *sizeOut counts the result's terminator. */
+ORVA_EXPORT(void*) ORVA_Text_Encoding(const void* text, uint32_t fromType, uint32_t toType);
+ORVA_EXPORT(void*) ORVA_Text_EncodingEx(const void* text, uint32_t fromType, uint32_t toType, uint32_t* sizeOut);
+/* Converts size / element size whole elements, terminator or not; *sizeOut
+ * counts no terminator. */
+ORVA_EXPORT(void*) ORVA_Text_Encoding3(const void* text, uint32_t size, uint32_t fromType, uint32_t toType,
+                                       uint32_t* sizeOut);
+/* The type comes from the data's byte-order mark, else defaultType; the mark
+ * is converted with the text, which ends at its terminator or at size. */
+ORVA_EXPORT(void*) ORVA_Text_EncodingUseBOM(const void* data, uint32_t size, uint32_t defaultType, uint32_t toType,
+                                            uint32_t* sizeOut);
+ORVA_EXPORT(void) ORVA_Text_Release(void* block);
+/* Convert into buffers shared by every caller and thread, overwritten by the
+ * next call; a longer result is cut after its last whole character that fits
+ * and always terminated. Bad arguments give an empty text. */
+ORVA_EXPORT(ORVA_WCHAR*) ORVA_Text_ToUnicodeS(const void* text, uint32_t fromType);
+ORVA_EXPORT(char*) ORVA_Text_ToSystemS(const ORVA_WCHAR* text, uint32_t toType);
+ORVA_EXPORT(uint32_t) ORVA_Text_Length(const void* text, uint32_t type);
+ORVA_EXPORT(uint32_t) ORVA_Text_Size(const void* text, uint32_t type);
+ORVA_EXPORT(uint32_t) ORVA_Text_SizeToLength(uint32_t size, uint32_t type);
+/* 0 when the size would not fit 32 bits. */
+ORVA_EXPORT(uint32_t) ORVA_Text_LengthToSize(uint32_t length, uint32_t type);
+ORVA_EXPORT(uint32_t) ORVA_Text_GetElemSize(uint32_t type);
+/* Four zero bytes: a terminator for every element size. */
+ORVA_EXPORT(const void*) ORVA_Text_GetNullTerminate(uint32_t type);
+ORVA_EXPORT(uint32_t) ORVA_Text_GetBOMSize(uint32_t type);
+ORVA_EXPORT(uint32_t) ORVA_Text_CheckBOM(const void* data, uint32_t size, uint32_t defaultType);
+/* Writes the type's mark; its length, or 0 for no mark or too little room. */
+ORVA_EXPORT(uint32_t) ORVA_Text_PutBOM(void* buffer, uint32_t room, uint32_t type);
+/* Both take a block of the memory layer and its size in bytes, and return the
+ * possibly moved block with *size adjusted; 0 when the block had to grow and
+ * could not, in which case the block is left as it was. */
+ORVA_EXPORT(void*) ORVA_Text_WriteBOM(void* block, uint32_t* size, uint32_t type);
+ORVA_EXPORT(void*) ORVA_Text_EraseBOM(void* block, uint32_t* size);
 
 /* ---- mixing engine: engine, sources, inputs, outputs ------------------------------ */
 

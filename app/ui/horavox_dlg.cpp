@@ -156,6 +156,20 @@ void CHoravoxDlg::ShowTrayMenu() {
     DestroyMenu(menu);
 }
 
+// Where the system still draws minimized windows as their client area, the
+// window shows its icon there.
+void CHoravoxDlg::PaintMinimized() {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    const int x = (client.right - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    const int y = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    DrawIcon(dc, x, y, icon_big_);
+    EndPaint(m_hWnd, &paint);
+}
+
 void CHoravoxDlg::OnVolumeScrolled() {
     const LRESULT position = SendDlgItemMessageW(m_hWnd, IDC_VOLUME, TBM_GETPOS, 0, 0);
     theApp.config->volume = float(position) / 100.0f;
@@ -266,6 +280,13 @@ bool CHoravoxDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, INT_PTR*
             if (in_tray_) position->flags &= ~UINT(SWP_SHOWWINDOW);
             return false;
         }
+        case WM_QUERYDRAGICON:
+            *result = reinterpret_cast<INT_PTR>(icon_small_);
+            return true;
+        case WM_PAINT:
+            if (!IsIconic(m_hWnd)) return false;
+            PaintMinimized();
+            return true;
         case WM_CTLCOLORSTATIC: {
             HBRUSH brush = link_.OnCtlColor(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
             if (!brush) return false;

@@ -36,6 +36,7 @@ private:
     void OnAlarmDueMessage(WPARAM wparam);
     void ShowFromTray();
     void ShowTrayMenu();
+    void PaintMinimized();
     void OnVolumeScrolled();
     void ShowHotkey();
 

@@ -188,6 +188,24 @@ void fill_service_table(ORVA_INSTANCE* ins) {
     ins->Buffer_IsFull = ORVA_Buffer_IsFull;
     ins->Buffer_IsEmpty = ORVA_Buffer_IsEmpty;
 
+    ins->Text_ToUnicodeS = ORVA_Text_ToUnicodeS;
+    ins->Text_ToSystemS = ORVA_Text_ToSystemS;
+    ins->Text_CheckBOM = ORVA_Text_CheckBOM;
+    ins->Text_WriteBOM = ORVA_Text_WriteBOM;
+    ins->Text_PutBOM = ORVA_Text_PutBOM;
+    ins->Text_EraseBOM = ORVA_Text_EraseBOM;
+    ins->Text_EncodingUseBOM = ORVA_Text_EncodingUseBOM;
+    ins->Text_GetBOMSize = ORVA_Text_GetBOMSize;
+    ins->Text_FindCoderByType = ORVA_Text_FindCoderByType;
+    ins->Text_Encoding = ORVA_Text_Encoding;
+    ins->Text_EncodingEx = ORVA_Text_EncodingEx;
+    ins->Text_Encoding3 = ORVA_Text_Encoding3;
+    ins->Text_Length = ORVA_Text_Length;
+    ins->Text_Size = ORVA_Text_Size;
+    ins->Text_SizeToLength = ORVA_Text_SizeToLength;
+    ins->Text_LengthToSize = ORVA_Text_LengthToSize;
+    ins->Text_Release = ORVA_Text_Release;
+
     ins->Ins_Action_ParseSong = ORVA_Ins_Action_ParseSong;
     ins->Ins_Action_ParseSongEx = ORVA_Ins_Action_ParseSongEx;
     ins->Ins_ParseSong = ORVA_Ins_ParseSong;

@@ -101,4 +101,14 @@ bool list_directory(const ORVA_WCHAR* directory, DirectoryVisitor visit, void* c
 // files apart (POSIX), since a folded path would name another file there.
 void fold_path_case(ORVA_WCHAR* path);
 
+// Code-page text. Code pages are the Windows numbers the engine uses: 936,
+// 950, 65000 (UTF-7), 65001 (UTF-8) and 0 (the system's own). The input
+// has no terminator implied and must not be empty. With no output (out
+// null or room 0) they return the elements the output needs; otherwise they
+// write at most `room` elements and return how many. 0 for an unknown code
+// page, a count the system cannot take, or too little room. Input the code
+// page cannot express becomes a replacement character, as on Windows.
+uint32_t code_page_to_utf16(uint32_t code_page, const char* text, uint32_t bytes, ORVA_WCHAR* out, uint32_t room);
+uint32_t utf16_to_code_page(uint32_t code_page, const ORVA_WCHAR* text, uint32_t units, char* out, uint32_t room);
+
 }  // namespace orva::platform
