@@ -16,8 +16,6 @@ namespace horavox::ui {
 
 namespace {
 
-const wchar_t kCaption[] = L"Horavox";
-
 std::wstring ItemText(HWND dialog, int id, size_t capacity) {
     std::wstring text(capacity, L'\0');
     const UINT length = GetDlgItemTextW(dialog, id, text.data(), int(capacity));
@@ -152,7 +150,7 @@ void CDlgClockEdit::BrowseSound() {
     const std::wstring path = ChooseWaveFile(m_hWnd);
     if (path.empty()) return;
     if (path.size() >= kPathChars || !IsPlayableSoundFile(theApp.engine.instance, path)) {
-        MessageBoxW(m_hWnd, LoadResourceString(IDS_SOUND_UNPLAYABLE).c_str(), kCaption, MB_ICONERROR);
+        ShowMessage(m_hWnd, LoadResourceString(IDS_SOUND_UNPLAYABLE), MB_ICONERROR);
         return;
     }
     SetDlgItemTextW(m_hWnd, IDC_EDIT_SOUND, path.c_str());
@@ -160,12 +158,12 @@ void CDlgClockEdit::BrowseSound() {
 }
 
 void CDlgClockEdit::ShowError(UINT string_id, int focus_id) {
-    MessageBoxW(m_hWnd, LoadResourceString(string_id).c_str(), kCaption, MB_ICONERROR);
+    ShowMessage(m_hWnd, LoadResourceString(string_id), MB_ICONERROR);
     SetFocus(GetDlgItem(m_hWnd, focus_id));
 }
 
 bool CDlgClockEdit::Confirm(UINT string_id, int focus_id) {
-    if (MessageBoxW(m_hWnd, LoadResourceString(string_id).c_str(), kCaption, MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+    if (ShowMessage(m_hWnd, LoadResourceString(string_id), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
         return true;
     SetFocus(GetDlgItem(m_hWnd, focus_id));
     return false;

@@ -16,8 +16,6 @@ namespace horavox::ui {
 
 namespace {
 
-const wchar_t kCaption[] = L"Horavox";
-
 enum Column { kStateColumn, kTitleColumn, kDescriptionColumn, kPeriodColumn, kTimeColumn };
 
 struct ColumnSpec {
@@ -169,7 +167,7 @@ void CDlgClockMgr::AddEvent() {
                        scratch.command_line)) {
         const std::wstring text =
             FormatPackText(LoadResourceString(IDS_TABLE_FULL), {PackTextValue::Number(uint32_t(kAlarmSlotCount))});
-        MessageBoxW(m_hWnd, text.c_str(), kCaption, MB_ICONERROR);
+        ShowMessage(m_hWnd, text, MB_ICONERROR);
         return;
     }
     AlarmEvent* added = NthUsedAlarmEvent(Config(), AlarmOrdinalOfTitle(Config(), scratch.title));
@@ -198,7 +196,7 @@ void CDlgClockMgr::DeleteEvent() {
         FormatPackText(LoadResourceString(IDS_CONFIRM_DELETE),
                        {V::Text(TextOf(event->title, kTitleChars).c_str()),
                         V::Text(TextOf(event->description, kDescriptionChars).c_str())});
-    if (MessageBoxW(m_hWnd, question.c_str(), kCaption, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+    if (ShowMessage(m_hWnd, question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
     if (!DeleteAlarmEvent(Config(), event)) return;
     SendMessageW(list_, LVM_DELETEITEM, WPARAM(row), 0);
     EnableRowButtons(false);

@@ -91,7 +91,7 @@ void CHoravoxDlg::ShowHotkey() {
 void CHoravoxDlg::OnOK() { Confirm(); }
 
 void CHoravoxDlg::ShowError(UINT string_id) {
-    MessageBoxW(m_hWnd, LoadResourceString(string_id).c_str(), L"Horavox", MB_ICONERROR);
+    ShowMessage(m_hWnd, LoadResourceString(string_id), MB_ICONERROR);
 }
 
 void CHoravoxDlg::Confirm() {

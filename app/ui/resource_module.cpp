@@ -20,4 +20,8 @@ std::wstring LoadResourceString(UINT id) {
     return length > 0 && text ? std::wstring(text, size_t(length)) : std::wstring();
 }
 
+int ShowMessage(HWND owner, const std::wstring& text, UINT type) {
+    return MessageBoxW(owner, text.c_str(), L"Horavox", type);
+}
+
 }  // namespace horavox::ui

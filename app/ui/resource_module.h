@@ -14,4 +14,7 @@ void SetResourceModule(HINSTANCE module);
 // A string of the resource module's string table; empty when it has none.
 std::wstring LoadResourceString(UINT id);
 
+// A message box of the program's windows: the program's name as caption.
+int ShowMessage(HWND owner, const std::wstring& text, UINT type);
+
 }  // namespace horavox::ui

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "alarm_sound.h"
-#include "mixer/engine.h"
 #include "orva.h"
 #include "program_folder.h"
+#include "threadless_engine.h"
 #include "word_match.h"
 
 namespace horavox {
@@ -24,25 +24,14 @@ constexpr float kRate = 22050.0f;  // the recordings' rate: no resampling
 class AlarmSound : public ::testing::Test {
 protected:
     void SetUp() override {
-        instance_ = ORVA_Initialize(0);
-        ASSERT_NE(instance_, nullptr);
-        ORVA_PLUGIN* plugin = nullptr;
-        ASSERT_EQ(ORVA_Ins_LoadPlugin(instance_, InTestProgramFolder("pcmfeed.dll").c_str(), &plugin), 1u)
-            << ORVA_GetLastError();
-        ORVA_Ins_RegisterPluginModule(instance_, plugin, nullptr);
-        orva::mixer::Engine* engine = nullptr;
-        ASSERT_EQ(orva::mixer::create_engine(instance_, ORVA_ENGINE_START_OUTPUTS | ORVA_ENGINE_PARK_NO_OUTPUT,
-                                             false, &engine),
-                  1u);
-        engine_ = engine;
         word_ = word_match::ReadWav16(TestProgramFolder() / "lingpak" / "AM.wav").samples;
         ASSERT_FALSE(word_.empty());
         rendering_.assign(word_.size() * 4, 0.0f);
-        const ORVA_CINFO format = {ORVA_SFMT_F32, 0x01000000u, kRate};
-        ASSERT_EQ(ORVA_Output_CreateByStatic(instance_, rendering_.data(),
-                                             uint32_t(rendering_.size() * sizeof(float)), &format, &output_),
-                  1u);
-        ASSERT_EQ(ORVA_Engine_AddSource(engine_, output_), 1u);
+        ThreadlessEngine made;
+        StartThreadlessEngine(rendering_, kRate, &made);
+        instance_ = made.instance;
+        engine_ = made.engine;
+        ASSERT_FALSE(HasFatalFailure());
     }
 
     void TearDown() override {
@@ -52,7 +41,7 @@ protected:
 
     // Mixes until the output's block is full.
     void RenderAll() {
-        for (size_t cycle = 0; cycle < 1000; ++cycle) orva::mixer::run_cycle(orva::mixer::engine_of(engine_));
+        for (size_t cycle = 0; cycle < 1000; ++cycle) RunMixerCycle(engine_);
     }
 
     static HvString Recording(const char* name) {
@@ -61,7 +50,6 @@ protected:
 
     ORVA_INSTANCE* instance_ = nullptr;
     ORVA_HANDLE engine_ = nullptr;
-    ORVA_HANDLE output_ = nullptr;
     std::vector<float> word_;
     std::vector<float> rendering_;
 };

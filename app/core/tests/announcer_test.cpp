@@ -21,7 +21,7 @@
 #include "announcer.h"
 #include "lingpak_binding.h"
 #include "program_folder.h"
-#include "mixer/engine.h"
+#include "threadless_engine.h"
 #include "orva.h"
 #include "word_match.h"
 
@@ -96,23 +96,13 @@ protected:
     void SetUp() override {
         folder_ = TestProgramFolder();
         ASSERT_TRUE(BindLanguagePack(binding_, TextOfPath(folder_ / "lingpak.dat")));
-        instance_ = ORVA_Initialize(0);
-        ASSERT_NE(instance_, nullptr);
-        ORVA_PLUGIN* plugin = nullptr;
-        ASSERT_EQ(ORVA_Ins_LoadPlugin(instance_, TextOfPath(folder_ / "pcmfeed.dll").c_str(), &plugin), 1u)
-            << ORVA_GetLastError();
-        ORVA_Ins_RegisterPluginModule(instance_, plugin, nullptr);
-        orva::mixer::Engine* engine = nullptr;
-        ASSERT_EQ(orva::mixer::create_engine(instance_, ORVA_ENGINE_START_OUTPUTS | ORVA_ENGINE_PARK_NO_OUTPUT,
-                                             false, &engine),
-                  1u);
-        engine_ = engine;
         rendering_.assign(kRenderFrames, 0.0f);
-        const ORVA_CINFO format = {ORVA_SFMT_F32, 0x01000000u, kRate};
-        ASSERT_EQ(ORVA_Output_CreateByStatic(instance_, rendering_.data(), uint32_t(rendering_.size() * sizeof(float)),
-                                             &format, &output_),
-                  1u);
-        ASSERT_EQ(ORVA_Engine_AddSource(engine_, output_), 1u);  // started by the engine's flags
+        ThreadlessEngine made;
+        StartThreadlessEngine(rendering_, kRate, &made);
+        instance_ = made.instance;
+        engine_ = made.engine;
+        output_ = made.output;
+        ASSERT_FALSE(HasFatalFailure());
 
         settings_ = std::make_unique<ConfigRecord>();
         const SpeakOrder order = {{ZPL_FIELD_HOUR, ZPL_FIELD_MINUTE, ZPL_FIELD_SECOND, 0xFF, 0xFF, 0xFF, 0xFF}, 0xFF, 1, 0};
@@ -148,7 +138,7 @@ protected:
     }
 
     void RunCycle() {
-        orva::mixer::run_cycle(orva::mixer::engine_of(engine_));
+        RunMixerCycle(engine_);
         ++cycles_;
     }
 
