@@ -97,19 +97,14 @@ void release_decoder(Input* input) {
 uint32_t make_input(ORVA_INSTANCE* instance, const ORVA_FILEPARAM& file, ORVA_SOUND* sound,
                     ORVA_DECODER_OBJECT* decoder, ORVA_HANDLE* out) {
     ORVA_WCHAR* path = nullptr;
-    if ((file.Flags & ORVA_FILEPARAM_PATH) && file.Path) {
-        path = copy_path(instance, file.Path);
-        if (!path) return 0;
-    }
+    if (!copy_file_path(instance, file, &path)) return 0;
     Input* input = allocate_input(instance, sound_cinfo(sound));
     if (!input) {
         free_path(instance, path);
         return 0;
     }
     DecoderInputPart& part = input->kind.decoder;
-    part.file = file;
-    part.file.Path = path;
-    if (!path) part.file.Flags &= uint8_t(~ORVA_FILEPARAM_PATH);
+    part.file = with_owned_path(file, path);
     part.path = path;
     part.start = 0;
     part.sound = sound;

@@ -99,10 +99,7 @@ ORVA_EXPORT(uint32_t) ORVA_Output_CreateByEncoder(ORVA_INSTANCE* instance, ORVA_
         target.Path = sound_path;
     }
     ORVA_WCHAR* path = nullptr;
-    if ((target.Flags & ORVA_FILEPARAM_PATH) && target.Path) {
-        path = copy_path(instance, target.Path);
-        if (!path) return 0;
-    }
+    if (!copy_file_path(instance, target, &path)) return 0;
     ORVA_ARRAY* sounds = ORVA_Array_Create(instance, 1, sizeof(ORVA_SOUND*), 0);
     if (!sounds || ORVA_Array_PushBottom(sounds, &sound) < 0) {
         if (sounds) ORVA_CloseHandle(sounds);
@@ -116,9 +113,7 @@ ORVA_EXPORT(uint32_t) ORVA_Output_CreateByEncoder(ORVA_INSTANCE* instance, ORVA_
         return 0;
     }
     EncoderOutputPart& part = output->kind.encoder;
-    part.file = target;
-    part.file.Path = path;
-    if (!path) part.file.Flags &= uint8_t(~ORVA_FILEPARAM_PATH);
+    part.file = with_owned_path(target, path);
     part.path = path;
     part.start = 0;
     part.sound = sound;

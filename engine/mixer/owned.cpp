@@ -26,6 +26,20 @@ void free_path(ORVA_INSTANCE* instance, ORVA_WCHAR* path) {
     if (path) instance->Free(path);
 }
 
+bool copy_file_path(ORVA_INSTANCE* instance, const ORVA_FILEPARAM& file, ORVA_WCHAR** path) {
+    *path = nullptr;
+    if (!(file.Flags & ORVA_FILEPARAM_PATH) || !file.Path) return true;
+    *path = copy_path(instance, file.Path);
+    return *path != nullptr;
+}
+
+ORVA_FILEPARAM with_owned_path(const ORVA_FILEPARAM& file, ORVA_WCHAR* path) {
+    ORVA_FILEPARAM owned = file;
+    owned.Path = path;
+    if (!path) owned.Flags &= uint8_t(~ORVA_FILEPARAM_PATH);
+    return owned;
+}
+
 ORVA_SOUND* parse_first_sound(ORVA_INSTANCE* instance, ORVA_OBJECTLIST* decoders, const ORVA_WCHAR* path,
                               ORVA_STREAM* stream) {
     ORVA_SONG_PARSE request{};

@@ -13,6 +13,14 @@ void close_unless_kept(void* object);
 ORVA_WCHAR* copy_path(ORVA_INSTANCE* instance, const ORVA_WCHAR* path);
 void free_path(ORVA_INSTANCE* instance, ORVA_WCHAR* path);
 
+// The copy of a file parameter record's path that a kind keeps: null when
+// the record names no path. False (last error 9) when memory runs out.
+bool copy_file_path(ORVA_INSTANCE* instance, const ORVA_FILEPARAM& file, ORVA_WCHAR** path);
+
+// The record as a kind keeps it: its path is the kind's own copy, and the
+// path flag goes when there is none.
+ORVA_FILEPARAM with_owned_path(const ORVA_FILEPARAM& file, ORVA_WCHAR* path);
+
 // The song behind a path or a stream, parsed with the decoders of the list
 // (every registered decoder when there is none): the first sound, the
 // others closed. None, with last error 25, when no decoder describes it.
