@@ -159,8 +159,8 @@ TEST_F(HoravoxAlarms, DueAlarmsPopUpAndAreAnswered) {
 }
 
 // An event with a popup and a command: the command runs when it fires.
-// Showing the window closes the popup; hidden again, the one-time event,
-// never acknowledged, fires again.
+// Showing the window closes the popup, also while the popup's editor is
+// open; hidden again, the one-time event, never acknowledged, fires again.
 TEST_F(HoravoxAlarms, ShowingTheWindowClosesPopupsAndTheEventFiresAgain) {
     auto config = Settings();
     const fs::path ran = folder / "ran.txt";
@@ -182,8 +182,13 @@ TEST_F(HoravoxAlarms, ShowingTheWindowClosesPopupsAndTheEventFiresAgain) {
     };
     ASSERT_TRUE(WaitFor([&] { return lines() == 1; })) << "the command did not run";
 
+    // The popup's editor is open when the window is shown: both go.
+    PostMessageW(popup, WM_COMMAND, kAlertModify, 0);
+    HWND editor = WaitForCaption(process.dwProcessId, kEditorCaption);
+    ASSERT_NE(editor, nullptr);
     PostMessageW(settings, kTrayNotify, 128, WM_LBUTTONDBLCLK);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(popup); })) << "showing the window left the popup";
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(popup) && !IsWindow(editor); }))
+        << "showing the window left the popup or its editor";
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(settings) != FALSE; }));
 
     PostMessageW(settings, WM_COMMAND, IDOK, 0);
