@@ -27,8 +27,9 @@ uint32_t converted_size(const ORVA_WCHAR* text, uint32_t units, int32_t to_code)
 }
 
 // The longest prefix of whole characters whose conversion fits `room`
-// bytes. Every unit converts to at least one byte, so no prefix longer than
-// the room can fit; within that, a binary search keeps `fits` a prefix known
+// bytes. Only prefixes up to `room` units are tried, since every character
+// takes at least a byte (a dropped lone surrogate takes none, and is then
+// merely cut early); among them a binary search keeps `fits` a prefix known
 // to fit.
 uint32_t fitting_prefix(const ORVA_WCHAR* text, uint32_t units, int32_t to_code, uint32_t room) {
     uint32_t fits = 0;
@@ -72,7 +73,10 @@ ORVA_EXPORT(char*) ORVA_Text_ToSystemS(const ORVA_WCHAR* text, uint32_t toType) 
         const uint32_t units = ORVA_Text_Length(text, ORVA_TEXT_UTF16LE);
         const uint32_t prefix = fitting_prefix(text, units, code_of(toType), room);
         block = convert(text, prefix, false, -1, code_of(toType), &bytes);
-        if (block && bytes > room) bytes = 0;  // a code page whose prefixes do not grow steadily
+        // A prefix shortened to keep a pair whole was never measured; should
+        // it not fit after all, the text is left empty, never written past
+        // the room.
+        if (block && bytes > room) bytes = 0;
     }
     if (bytes) std::memcpy(g_system, block, bytes);
     std::memset(g_system + bytes, 0, 4 <= ORVA_TEXT_STATIC_BYTES - bytes ? 4 : ORVA_TEXT_STATIC_BYTES - bytes);
