@@ -30,6 +30,7 @@ constexpr int kAlertStatus = 1021;
 // Alarm manager
 constexpr int kManagerList = 1004;
 constexpr int kManagerAdd = 1006;
+constexpr int kManagerModify = 1007;
 constexpr int kManagerDelete = 1008;
 constexpr int kManagerSwitch = 1028;
 // Alarm editor
@@ -37,6 +38,7 @@ constexpr int kEditorPeriod = 1000;
 constexpr int kEditorTitle = 1001;
 constexpr int kEditorRepeat = 1028;
 constexpr int kEditorPopup = 1029;
+constexpr int kEditorRunCommand = 1030;
 constexpr int kEditorSound = 1031;
 constexpr int kEditorCommand = 1032;
 
@@ -272,6 +274,65 @@ TEST_F(HoravoxAlarms, TheManagerAddsListsAndDeletesEvents) {
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(manager); }));
     Quit(settings, process);
     EXPECT_EQ(int32_t(Saved()->event_count), 0);
+}
+
+// Changing an event: the editor shows its time in the pickers and stores it
+// back unchanged; the command box enables the command line even without the
+// popup; an empty command line is asked about, and No keeps the editor open.
+TEST_F(HoravoxAlarms, TheEditorKeepsTheTimeAndAsksAboutAnEmptyCommand) {
+    auto config = Settings();
+    const ZplLocalTime when{2030, 5, 1, 6, 7, 8, 9, 0};
+    ASSERT_EQ(AddAlarmEvent(*config, L"晨练", L"跑步", when, kAlarmShowPopup, L"C:\\chime.wav", nullptr), 1);
+    Save(*config);
+
+    PROCESS_INFORMATION process = Start();
+    HWND settings = WaitForSettingsWindow(process.dwProcessId);
+    ASSERT_NE(settings, nullptr);
+    PostMessageW(settings, WM_COMMAND, kAlarmCenterButton, 0);
+    HWND manager = WaitForCaption(process.dwProcessId, kManagerCaption);
+    ASSERT_NE(manager, nullptr);
+    HWND list = GetDlgItem(manager, kManagerList);
+    ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 1);
+    EXPECT_EQ(ListCellText(process.dwProcessId, list, 0, 3), L"一次性");
+    EXPECT_EQ(ListCellText(process.dwProcessId, list, 0, 4), L"2030年05月06日 07点08分");
+
+    SelectListRow(process.dwProcessId, list, 0);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(manager, kManagerModify)) != FALSE; }));
+    PostMessageW(manager, WM_COMMAND, kManagerModify, 0);
+    HWND editor = WaitForCaption(process.dwProcessId, kEditorCaption);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(ControlText(editor, kEditorTitle), L"晨练");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(editor, kEditorCommand)));
+    ClickCheckBox(editor, kEditorPopup, false);
+    ClickCheckBox(editor, kEditorRunCommand, true);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(editor, kEditorCommand)));
+
+    const std::wstring question = L"您选择了执行命令模式， 但是命令行为空， 这样将不会执行任何命令， 确定要这样做吗？";
+    PostMessageW(editor, WM_COMMAND, IDOK, 0);
+    HWND box = WaitForMessageBox(process.dwProcessId, question);
+    ASSERT_NE(box, nullptr) << "an empty command line was not asked about";
+    PostMessageW(box, WM_COMMAND, IDNO, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(IsWindow(editor));
+    PostMessageW(editor, WM_COMMAND, IDOK, 0);
+    box = WaitForMessageBox(process.dwProcessId, question);
+    ASSERT_NE(box, nullptr);
+    PostMessageW(box, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(editor); })) << "Yes did not store the event";
+
+    PostMessageW(manager, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(manager); }));
+    Quit(settings, process);
+    auto saved = Saved();
+    const AlarmEvent* stored = FindAlarmEventByTitle(*saved, L"晨练");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->flags, kAlarmRunCommand);
+    EXPECT_EQ(stored->time.year, 2030);
+    EXPECT_EQ(stored->time.month, 5);
+    EXPECT_EQ(stored->time.day, 6);
+    EXPECT_EQ(stored->time.hour, 7);
+    EXPECT_EQ(stored->time.minute, 8);
+    EXPECT_EQ(stored->time.second, 9);
 }
 
 }  // namespace
