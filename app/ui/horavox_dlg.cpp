@@ -149,9 +149,12 @@ void CHoravoxDlg::ShowTrayMenu() {
     HMENU popup = GetSubMenu(menu, 0);
     if (popup) {
         CheckMenuItem(popup, ID_TRAY_AUTORUN, MF_BYCOMMAND | (theApp.config->autorun ? MF_CHECKED : MF_UNCHECKED));
+        OwnerDrawnMenu drawn(popup);
+        tray_menu_ = &drawn;
         POINT cursor{};
         GetCursorPos(&cursor);
         TrackPopupMenu(popup, TPM_LEFTALIGN, cursor.x, cursor.y, 0, m_hWnd, nullptr);
+        tray_menu_ = nullptr;
     }
     DestroyMenu(menu);
 }
@@ -279,6 +282,18 @@ bool CHoravoxDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, INT_PTR*
             auto* position = reinterpret_cast<WINDOWPOS*>(lparam);
             if (in_tray_) position->flags &= ~UINT(SWP_SHOWWINDOW);
             return false;
+        }
+        case WM_MEASUREITEM:
+            return tray_menu_ && tray_menu_->OnMeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lparam));
+        case WM_DRAWITEM:
+            return tray_menu_ && tray_menu_->OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+        case WM_MENUCHAR: {
+            LRESULT choice = 0;
+            if (!tray_menu_ || !tray_menu_->OnMenuChar(LOWORD(wparam), reinterpret_cast<HMENU>(lparam), &choice))
+                return false;
+            // Not one of the messages a dialog procedure answers directly.
+            SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, choice);
+            return true;
         }
         case WM_QUERYDRAGICON:
             *result = reinterpret_cast<INT_PTR>(icon_small_);

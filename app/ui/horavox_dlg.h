@@ -13,6 +13,7 @@
 #include "alarm_scheduler.h"
 #include "dialog.h"
 #include "link_label.h"
+#include "owner_drawn_menu.h"
 #include "text.h"
 #include "tray_icon.h"
 
@@ -63,6 +64,7 @@ private:
     HCURSOR link_cursor_ = nullptr;
     bool in_tray_ = false;                // hidden into the notification area
     std::vector<HvString> voice_paths_;  // item data of the voice-template list indexes this
+    OwnerDrawnMenu* tray_menu_ = nullptr;  // while the tray menu is open
     AlarmPopupHost alarm_host_;
     std::unique_ptr<AlarmScheduler> scheduler_;
     std::unique_ptr<ModelessDialogKeys> popup_keys_;  // while the window exists

@@ -86,30 +86,34 @@ void SelectListRow(DWORD process_id, HWND list, int row) {
 
 namespace {
 
-struct DialogSearch {
+struct WindowSearch {
     DWORD process_id;
+    const wchar_t* class_name;
     bool hidden_too;
     std::vector<HWND> found;
 };
 
-BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<DialogSearch*>(param);
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<WindowSearch*>(param);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (owner == search->process_id && wcscmp(name, L"#32770") == 0 && (search->hidden_too || IsWindowVisible(window)))
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (owner == search->process_id && wcscmp(name, search->class_name) == 0 &&
+        (search->hidden_too || IsWindowVisible(window)))
         search->found.push_back(window);
     return TRUE;
 }
 
 }  // namespace
 
-std::vector<HWND> DialogsOf(DWORD process_id, bool hidden_too) {
-    DialogSearch search{process_id, hidden_too, {}};
-    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&search));
+std::vector<HWND> WindowsOf(DWORD process_id, const wchar_t* class_name, bool hidden_too) {
+    WindowSearch search{process_id, class_name, hidden_too, {}};
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
+
+std::vector<HWND> DialogsOf(DWORD process_id, bool hidden_too) { return WindowsOf(process_id, L"#32770", hidden_too); }
 
 HWND FindDialog(DWORD process_id, const std::function<bool(HWND)>& match, bool hidden_too) {
     for (HWND window : DialogsOf(process_id, hidden_too))

@@ -36,7 +36,9 @@ std::wstring ControlText(HWND dialog, int id);
 // Sets a check box of another process and tells its dialog, as a click does.
 void ClickCheckBox(HWND dialog, int id, bool checked);
 
-// The dialog windows (class #32770) of a process; hidden ones too when asked.
+// The top-level windows of a class in a process; hidden ones too when asked.
+std::vector<HWND> WindowsOf(DWORD process_id, const wchar_t* class_name, bool hidden_too = false);
+// Its dialog windows (class #32770).
 std::vector<HWND> DialogsOf(DWORD process_id, bool hidden_too = false);
 HWND FindDialog(DWORD process_id, const std::function<bool(HWND)>& match, bool hidden_too = false);
 bool HasChildText(HWND window, const std::wstring& text);

@@ -117,6 +117,27 @@ TEST_F(HoravoxProgram, ConfirmHidesIntoTheTray) {
     EXPECT_TRUE(Ended(process));
 }
 
+// The tray menu opens on a right click on the icon, and its items, which
+// the program draws itself, still answer their mnemonics: "E" quits.
+TEST_F(HoravoxProgram, TheTrayMenuAnswersItsMnemonics) {
+    const PROCESS_INFORMATION process = Start();
+    HWND window = WaitForSettingsWindow(process.dwProcessId);
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, kTrayNotify, 128, WM_RBUTTONUP);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<HWND> menus = WindowsOf(process.dwProcessId, L"#32768");
+        menu = menus.empty() ? nullptr : menus.front();
+        return menu != nullptr;
+    })) << "no tray menu";
+    // The menu's loop reads the keys of the program's thread.
+    PostMessageW(menu, WM_CHAR, L'e', 0);
+    ASSERT_TRUE(Ended(process)) << "the exit item's mnemonic did not quit";
+    DWORD exit_code = 1;
+    GetExitCodeProcess(process.hProcess, &exit_code);
+    EXPECT_EQ(exit_code, 0u);
+}
+
 // "/tray": the window hides itself at once and the program keeps running.
 TEST_F(HoravoxProgram, TrayStartHidesTheWindow) {
     const PROCESS_INFORMATION process = Start(L"/tray");
