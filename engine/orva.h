@@ -1398,6 +1398,74 @@ ORVA_EXPORT(uint32_t) ORVA_Input_AddLaterDSP(ORVA_HANDLE input, ORVA_HANDLE dsp)
 ORVA_EXPORT(uint32_t) ORVA_Input_DeleteLaterDSP(ORVA_HANDLE input, ORVA_HANDLE dsp);
 ORVA_EXPORT(uint32_t) ORVA_Input_RemoveLaterDSP(ORVA_HANDLE input, ORVA_HANDLE dsp);
 
+/* 3D processing of an input (or input group): a mono source placed around a
+ * listener. Active3D needs a stopped source; a source that is not mono on
+ * the front-centre speaker gets a virtual stage to that format, which
+ * switching 3D off removes again. Play3D plays with 3D on, Play with it
+ * off. The setters and getters need 3D on (26); SetDistance3D, SetCone3D
+ * and their getters take pointers that may be null to leave a field. */
+ORVA_EXPORT(uint32_t) ORVA_Input_Active3D(ORVA_HANDLE input, uint32_t enable);
+ORVA_EXPORT(uint32_t) ORVA_Input_IsActive3D(ORVA_HANDLE input, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Input_Play3D(ORVA_HANDLE input, const uint8_t* loops);
+ORVA_EXPORT(uint32_t) ORVA_Input_BindListener3D(ORVA_HANDLE input, ORVA_HANDLE listener);
+ORVA_EXPORT(uint32_t) ORVA_Input_SetRollOff3D(ORVA_HANDLE input, float rolloff);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetRollOff3D(ORVA_HANDLE input, float* rolloff);
+/* Stores 1 / strength as the roll-off. */
+ORVA_EXPORT(uint32_t) ORVA_Input_SetStrength3D(ORVA_HANDLE input, float strength);
+ORVA_EXPORT(uint32_t) ORVA_Input_SetDopplerGain3D(ORVA_HANDLE input, float gain);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetDopplerGain3D(ORVA_HANDLE input, float* gain);
+ORVA_EXPORT(uint32_t) ORVA_Input_SetPosition3D(ORVA_HANDLE input, float x, float y, float z);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetPosition3D(ORVA_HANDLE input, float* x, float* y, float* z);
+ORVA_EXPORT(uint32_t) ORVA_Input_SetVelocity3D(ORVA_HANDLE input, float x, float y, float z);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetVelocity3D(ORVA_HANDLE input, float* x, float* y, float* z);
+/* velocity = new - old position, then position = new. */
+ORVA_EXPORT(uint32_t) ORVA_Input_Move3D(ORVA_HANDLE input, float x, float y, float z);
+ORVA_EXPORT(uint32_t) ORVA_Input_SetDirection3D(ORVA_HANDLE input, float x, float y, float z);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetDirection3D(ORVA_HANDLE input, float* x, float* y, float* z);
+/* Distances below 1.0 store 1.0. */
+ORVA_EXPORT(uint32_t) ORVA_Input_SetDistance3D(ORVA_HANDLE input, const float* reference, const float* maximum);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetDistance3D(ORVA_HANDLE input, float* reference, float* maximum);
+/* Angles in degrees, held to [0, 360]. */
+ORVA_EXPORT(uint32_t) ORVA_Input_SetCone3D(ORVA_HANDLE input, const float* inner, const float* outer,
+                                           const float* outerGain);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetCone3D(ORVA_HANDLE input, float* inner, float* outer, float* outerGain);
+ORVA_EXPORT(uint32_t) ORVA_Input_SetHeadRelative3D(ORVA_HANDLE input, uint32_t relative);
+ORVA_EXPORT(uint32_t) ORVA_Input_GetHeadRelative3D(ORVA_HANDLE input, uint32_t* relative);
+
+/* The listener (kind 33). Sources bound to it keep a pointer to it; closing
+ * the listener unbinds them all, closing a source unbinds that one. Every
+ * setter makes the bound sources relink at the next cycle. Space: x right, y up; the listener
+ * faces (0, 0, -1) with up (0, 1, 0) at first. */
+ORVA_EXPORT(uint32_t) ORVA_Listener_Create(ORVA_INSTANCE* instance, ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_Listener_AddSource(ORVA_HANDLE listener, ORVA_HANDLE source);
+/* A source that is not bound to this listener fails with 23. */
+ORVA_EXPORT(uint32_t) ORVA_Listener_RemoveSource(ORVA_HANDLE listener, ORVA_HANDLE source);
+ORVA_EXPORT(uint32_t) ORVA_Listener_RemoveAllSource(ORVA_HANDLE listener);
+ORVA_EXPORT(uint32_t) ORVA_Listener_IsExisted(ORVA_HANDLE listener, ORVA_HANDLE source, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Listener_SetPosition(ORVA_HANDLE listener, float x, float y, float z);
+ORVA_EXPORT(uint32_t) ORVA_Listener_GetPosition(ORVA_HANDLE listener, float* x, float* y, float* z);
+ORVA_EXPORT(uint32_t) ORVA_Listener_SetVelocity(ORVA_HANDLE listener, float x, float y, float z);
+ORVA_EXPORT(uint32_t) ORVA_Listener_GetVelocity(ORVA_HANDLE listener, float* x, float* y, float* z);
+ORVA_EXPORT(uint32_t) ORVA_Listener_SetDirection(ORVA_HANDLE listener, float forwardX, float forwardY, float forwardZ,
+                                                 float upX, float upY, float upZ);
+ORVA_EXPORT(uint32_t) ORVA_Listener_GetDirection(ORVA_HANDLE listener, float* forwardX, float* forwardY,
+                                                 float* forwardZ, float* upX, float* upY, float* upZ);
+/* forward x = sin(angle), forward z = cos(angle); the getter gives acos(forward z). */
+ORVA_EXPORT(uint32_t) ORVA_Listener_SetDirectionAngle(ORVA_HANDLE listener, float degrees);
+ORVA_EXPORT(uint32_t) ORVA_Listener_GetDirectionAngle(ORVA_HANDLE listener, float* degrees);
+/* velocity = new - old position, then position = new. */
+ORVA_EXPORT(uint32_t) ORVA_Listener_Move(ORVA_HANDLE listener, float x, float y, float z);
+ORVA_EXPORT(uint32_t) ORVA_Listener_SetMetersPerUnit(ORVA_HANDLE listener, float meters);
+ORVA_EXPORT(uint32_t) ORVA_Listener_GetMetersPerUnit(ORVA_HANDLE listener, float* meters);
+ORVA_EXPORT(uint32_t) ORVA_Listener_SetVolume(ORVA_HANDLE listener, float volume);
+ORVA_EXPORT(uint32_t) ORVA_Listener_GetVolume(ORVA_HANDLE listener, float* volume);
+/* With a factor: stores it held to [0, 1]; without: stores the speed of sound. */
+ORVA_EXPORT(uint32_t) ORVA_Listener_SetDopplerCoeff(ORVA_HANDLE listener, const float* factor, const float* speed);
+ORVA_EXPORT(uint32_t) ORVA_Listener_GetDopplerCoeff(ORVA_HANDLE listener, float* factor, float* speed);
+/* 0 none, 1 inverse clamped, 2 linear clamped, 3 exponent clamped. */
+ORVA_EXPORT(uint32_t) ORVA_Listener_SetDistanceModel(ORVA_HANDLE listener, uint32_t model);
+ORVA_EXPORT(uint32_t) ORVA_Listener_GetDistanceModel(ORVA_HANDLE listener, uint32_t* model);
+
 /* Outputs into memory. A buffer output writes from its start offset (null:
  * 0) up to its end offset (null: 0xFFFFFFFF); a stream output up to its byte
  * limit (null: no limit). Ownership as for inputs. */

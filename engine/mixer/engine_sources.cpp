@@ -6,6 +6,7 @@
 #include "core/last_error.h"
 #include "mixer/engine.h"
 #include "mixer/input.h"
+#include "mixer/listener.h"
 #include "mixer/output.h"
 
 namespace orva::mixer {
@@ -213,9 +214,21 @@ void take_link_params(OutputSlot* slot) {
     output->source.relink.store(0);
 }
 
+// The input's lock is held, which guards its listener pointer and its 3D
+// parameters; the listener's values are copied under its own lock.
 void rebuild_link(InputSlot* input, OutputSlot* output, Link* link) {
     if (!input->mix) return;  // input groups build their links themselves
-    build_link(input->mix, output->link_params, output->link_scale_mix, &link->converter);
+    Input* in = input_of(input->source);
+    if (!in->active_3d) {
+        build_link(input->mix, output->link_params, output->link_scale_mix, &link->converter);
+        return;
+    }
+    if (!in->listener) {
+        build_link_3d(input->mix, in->spatial, nullptr, output->link_params, output->link_scale_mix, &link->converter);
+        return;
+    }
+    const ListenerView view = view_of(in->listener);
+    build_link_3d(input->mix, in->spatial, &view, output->link_params, output->link_scale_mix, &link->converter);
 }
 
 void link_input(Engine* engine, InputSlot* slot, OutputSlot* only) {

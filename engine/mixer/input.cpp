@@ -7,6 +7,7 @@
 #include "core/handle.h"
 #include "core/last_error.h"
 #include "mixer/engine.h"
+#include "mixer/listener.h"
 #include "mixer/virtual_stage.h"
 
 namespace orva::mixer {
@@ -29,7 +30,11 @@ void ORVA_CALLBACK input_close(ORVA_HANDLE handle) {
     Source* source = &input->source;
     if (status_of(source) != kStopped) stop_now(input);
     if (source->engine) detach_source(source->engine, source);
-    // Groups and listeners let go of their members here once they exist.
+    // Groups let go of their members here once they exist.
+    {
+        SourceGuard guard(source);
+        unbind_listener(source);
+    }
     if (input->release_kind) input->release_kind(input);
     ORVA_CloseHandle(input->later_dsp_list);
     ORVA_CloseHandle(input->later_dsp_buffer);
@@ -54,6 +59,7 @@ Input* allocate_input(ORVA_INSTANCE* instance, const ORVA_CINFO& cinfo) {
         instance->Free(memory);
         return nullptr;
     }
+    input->spatial = default_params_3d();
     input->raw_cinfo = cinfo;
     init_source(&input->source, input_close, ORVA_KIND_INPUT, instance);
     return input;
@@ -82,6 +88,43 @@ void empty_input_slot(Engine* engine, Source* source) {
     }
     VirtualStage* stage = input_of(source)->virtual_stage;
     if (stage) stage->converter.fraction = 0;
+}
+
+// The kind starts first (3D on needs the raw format some kinds know only
+// once started); a failure to switch 3D on stops it again.
+uint32_t play_input(Input* in, const uint8_t* loops, bool with_3d) {
+    Source* source = &in->source;
+    if (status_of(source) != kStopped) return fail(ORVA_ERROR_BAD_INPUT_STATE);
+    Engine* engine = source->engine;
+    if (!engine) return fail(ORVA_ERROR_NOT_ATTACHED);
+    if (!source->group && count_started_outputs(engine) == 0) return fail(ORVA_ERROR_NO_STARTED_OUTPUT);
+    {
+        SourceGuard guard(source);
+        if (source->ops.start && !source->ops.start(source)) return 0;
+    }
+
+    // Table lock before the input's own, as the mixer takes them.
+    uint32_t result = 1;
+    platform::lock_enter(&engine->input_table_lock);
+    {
+        SourceGuard guard(source);
+        if (!with_3d) {
+            switch_3d_off(in);
+        } else if (!switch_3d_on(in)) {
+            if (source->ops.stop) source->ops.stop(source);
+            result = 0;
+        }
+        if (result) {
+            if (loops) source->loop_counter.store(*loops);
+            empty_input_slot(engine, source);
+            source->status.store(kPlaying);
+            reset_dsp_chain(source->dsp_list, source->dsp_buffer);
+            reset_dsp_chain(in->later_dsp_list, in->later_dsp_buffer);
+        }
+    }
+    platform::lock_leave(&engine->input_table_lock);
+    if (result && !source->group) wake(engine);
+    return result;
 }
 
 void free_input(Input* input) {
@@ -134,31 +177,7 @@ uint32_t read_mix(ORVA_HANDLE handle, void* out, Read read) {
 
 ORVA_EXPORT(uint32_t) ORVA_Input_Play(ORVA_HANDLE input, const uint8_t* loops) {
     Input* in = transport_input(input);
-    if (!in) return 0;
-    Source* source = &in->source;
-    if (status_of(source) != kStopped) return fail(ORVA_ERROR_BAD_INPUT_STATE);
-    Engine* engine = source->engine;
-    if (!engine) return fail(ORVA_ERROR_NOT_ATTACHED);
-    if (!source->group && count_started_outputs(engine) == 0) return fail(ORVA_ERROR_NO_STARTED_OUTPUT);
-    {
-        SourceGuard guard(source);
-        if (source->ops.start && !source->ops.start(source)) return 0;
-    }
-    // 3D processing is switched off here once it exists.
-
-    // Table lock before the input's own, as the mixer takes them.
-    platform::lock_enter(&engine->input_table_lock);
-    {
-        SourceGuard guard(source);
-        if (loops) source->loop_counter.store(*loops);
-        empty_input_slot(engine, source);
-        source->status.store(kPlaying);
-        reset_dsp_chain(source->dsp_list, source->dsp_buffer);
-        reset_dsp_chain(in->later_dsp_list, in->later_dsp_buffer);
-    }
-    platform::lock_leave(&engine->input_table_lock);
-    if (!source->group) wake(engine);
-    return 1;
+    return in ? play_input(in, loops, false) : 0;
 }
 
 ORVA_EXPORT(uint32_t) ORVA_Input_Stop(ORVA_HANDLE input) {

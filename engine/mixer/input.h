@@ -8,12 +8,14 @@
 #include "mixer/device_part.h"
 #include "mixer/mix_params.h"
 #include "mixer/source.h"
+#include "mixer/spatial.h"
 #include "orva.h"
 
 namespace orva::mixer {
 
 struct Engine;
 struct Input;
+struct Listener;
 struct VirtualStage;
 
 // Kind part of the memory kinds: a byte buffer, a stream of raw samples,
@@ -54,10 +56,11 @@ constexpr uint32_t kReadFailed = 0xFFFFFFFFu;
 struct Input {
     Source source;
     MixParams mix;
-    uint32_t active_3d;                     // 3D processing; off until 3D exists
+    Params3D spatial;                       // used while active_3d is set
+    uint32_t active_3d;                     // 3D processing: links are built from the listener
     ORVA_OBJECTLIST* later_dsp_list;
     ORVA_FRAMEBUFFER* later_dsp_buffer;
-    void* listener;
+    Listener* listener;                     // guarded by the input's lock
     // frames read, 0 at the end, kReadFailed on error
     uint32_t (ORVA_CALLBACK* read)(Input* input, void* destination, uint32_t frames);
     uint32_t (ORVA_CALLBACK* seek)(Input* input, const ORVA_TIME* time);
@@ -84,6 +87,18 @@ Input* checked_input(ORVA_HANDLE handle);
 // The speaker a gain flag names: its lowest set bit among 0..17; false when
 // it names none.
 bool speaker_of_flag(uint32_t flag, uint32_t* speaker);
+
+// Play and Play3D: starts the kind and switches 3D off (or on), then plays
+// from the start of the mixer's queues.
+uint32_t play_input(Input* input, const uint8_t* loops, bool with_3d);
+
+// Switching 3D processing (input lock held; the caller empties the input's
+// queues, whose width may change). On: the input is given a virtual stage
+// to front-centre mono unless it delivers that already; false with the
+// last error set (25 in a group or without a raw format, 9). Off: the stage
+// goes.
+bool switch_3d_on(Input* input);
+void switch_3d_off(Input* input);
 
 // Forgets what the mixer holds of an attached input: its slot's frame queue
 // and decode buffer, each link's read position and later-DSP buffer, and the

@@ -60,7 +60,7 @@ struct MixParams {
 struct OutputParams {
     ORVA_CINFO cinfo;
     SpeakerLayout layout;
-    float* pan_table;      // channels x 512 gains for 3D links; none until 3D is built
+    float* pan_table;      // 512 x channels gains for 3D links: an output's own; none on a virtual side
     float head_dampen;     // 0.25
     float volume;          // 1.0
     float dsp_gain;        // 1.0

@@ -7,6 +7,7 @@
 #include "core/handle.h"
 #include "core/last_error.h"
 #include "mixer/engine.h"
+#include "mixer/pan_table.h"
 
 namespace orva::mixer {
 
@@ -24,6 +25,7 @@ void ORVA_CALLBACK output_close(ORVA_HANDLE handle) {
     if (output->release_kind) output->release_kind(output);
     release_source(source);
     ORVA_INSTANCE* owner = source->header.Owner;
+    owner->Free(output->params.pan_table);
     output->~Output();
     owner->Free(output);
 }
@@ -42,6 +44,14 @@ Output* allocate_output(ORVA_INSTANCE* instance, const ORVA_CINFO& cinfo, uint32
         instance->Free(memory);
         return nullptr;
     }
+    // Built once: an output's format never changes.
+    output->params.pan_table = create_pan_table(instance, output->params.layout);
+    if (!output->params.pan_table) {
+        output->~Output();
+        instance->Free(memory);
+        fail(ORVA_ERROR_OUT_OF_MEMORY);
+        return nullptr;
+    }
     output->raw_cinfo = cinfo;
     output->scale_mix = scale_mix;
     init_source(&output->source, output_close, ORVA_KIND_OUTPUT, instance);
@@ -50,6 +60,7 @@ Output* allocate_output(ORVA_INSTANCE* instance, const ORVA_CINFO& cinfo, uint32
 
 void free_output(Output* output) {
     ORVA_INSTANCE* owner = output->source.header.Owner;
+    owner->Free(output->params.pan_table);
     release_source(&output->source);
     output->~Output();
     owner->Free(output);

@@ -6,6 +6,7 @@
 
 #include "mixer/engine.h"
 #include "mixer/input.h"
+#include "mixer/listener.h"
 #include "mixer/output.h"
 #include "mixer/virtual_stage.h"
 
@@ -336,6 +337,7 @@ void pump(Engine* engine, OutputSlot* slot, const KernelSet& kernels, uint32_t* 
             // has its last frames queued for this one.
             if (status_of(in_source) != kPlaying && !input_slot->ended_in_cycle) continue;
             playing_mask |= 1u << id;
+            relink_if_changed(input_of(in_source)->listener);
             if (in_source->relink.load()) {
                 link_input(engine, input_slot, nullptr);
                 in_source->relink.store(0);

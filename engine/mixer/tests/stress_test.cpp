@@ -1,6 +1,8 @@
 // Two caller threads work on inputs while the mixer thread runs: they add,
-// play, pause, resume, seek, stop and delete inputs and change volumes,
-// pitches and priorities, for a fixed number of operations each. Run under
+// play, pause, resume, seek, stop and delete inputs, change volumes,
+// pitches and priorities, switch 3D on and off, bind inputs to a listener
+// and move them, while a third thread moves and turns the listener, for a
+// fixed number of operations each. Run under
 // ThreadSanitizer it must report no race; it must not deadlock; and an
 // input played while the thread parks (or is about to) is always heard.
 #include <atomic>
@@ -70,8 +72,10 @@ protected:
         const ORVA_CINFO info{ORVA_SFMT_F32, kMono, kRate};
         ASSERT_EQ(ORVA_Output_CreateByStream(ins, &sink.stream, &info, nullptr, 0, &output), 1u);
         ASSERT_EQ(ORVA_Engine_AddSource(engine, output), 1u);
+        ASSERT_EQ(ORVA_Listener_Create(ins, &listener), 1u);
     }
     void TearDown() override {
+        ORVA_CloseHandle(listener);
         ORVA_CloseHandle(engine);
         ORVA_CloseHandle(ins);
     }
@@ -87,7 +91,7 @@ protected:
         Random random{seed};
         std::vector<ORVA_HANDLE> mine;
         for (int op = 0; op < kOperationsPerThread; ++op) {
-            const uint32_t choice = random.next(14);
+            const uint32_t choice = random.next(18);
             if (choice == 0 || mine.empty()) {
                 ORVA_HANDLE input = new_input(samples);
                 if (input && ORVA_Engine_AddSource(engine, input)) mine.push_back(input);
@@ -125,7 +129,14 @@ protected:
                     ORVA_Input_SetVirtual(input, random.next(2), &wide, 0, random.next(5));
                     break;
                 }
-                default: ORVA_Input_AddLaterDSP(input, mixer_test::TestDsp::make(ins)); break;
+                case 13: ORVA_Input_AddLaterDSP(input, mixer_test::TestDsp::make(ins)); break;
+                case 14: ORVA_Input_Play3D(input, &loops); break;
+                case 15:
+                    if (random.next(2)) ORVA_Listener_AddSource(listener, input);
+                    else ORVA_Listener_RemoveSource(listener, input);
+                    break;
+                case 16: ORVA_Input_Move3D(input, float(random.next(9)) - 4.0f, 0.0f, float(random.next(9)) - 4.0f); break;
+                default: ORVA_Input_Active3D(input, random.next(2)); break;
             }
         }
         for (ORVA_HANDLE input : mine) ORVA_Engine_DeleteSource(engine, input);
@@ -140,6 +151,7 @@ protected:
     ORVA_INSTANCE* ins = nullptr;
     ORVA_HANDLE engine = nullptr;
     ORVA_HANDLE output = nullptr;
+    ORVA_HANDLE listener = nullptr;
     CountingSink sink;
     const std::vector<float> samples = std::vector<float>(2000, 0.5f);
 };
@@ -156,10 +168,15 @@ TEST_F(MixerStressTest, CallersAndMixerShareTheEngine) {
         ORVA_TIME at{};
         ORVA_Source_IsEof(output, &eof);
         ORVA_Source_GetCurTime(output, &at);
+        ORVA_Listener_Move(listener, float(op % 5), 0.0f, float(op % 3));
+        ORVA_Listener_SetDirectionAngle(listener, float(op * 7 % 360));
         std::this_thread::yield();
     }
     first.join();
     second.join();
+    // Closed while the mixer runs: every input still bound lets go of it.
+    ORVA_CloseHandle(listener);
+    listener = nullptr;
     ORVA_Output_SetVolume(output, 1.0f);
     ORVA_Engine_SetVolume(engine, 1.0f);
 
