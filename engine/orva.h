@@ -1432,6 +1432,88 @@ ORVA_EXPORT(uint32_t) ORVA_Input_GetCone3D(ORVA_HANDLE input, float* inner, floa
 ORVA_EXPORT(uint32_t) ORVA_Input_SetHeadRelative3D(ORVA_HANDLE input, uint32_t relative);
 ORVA_EXPORT(uint32_t) ORVA_Input_GetHeadRelative3D(ORVA_HANDLE input, uint32_t* relative);
 
+/* Input groups (kind word 0x40000005): an input whose frames are the mix of
+ * up to 32 members (inputs or groups), each at priority / the members'
+ * priority sum, converted into the group's format. A group gets its format
+ * from SetVirtual (given, or derived from its members) and is added to an
+ * engine (or another group) like an input. Members play without a started
+ * output of their own; a member slot's id is its id in the group. */
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_Create(ORVA_INSTANCE* instance, uint32_t scaleMix, ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_AddSource(ORVA_HANDLE group, ORVA_HANDLE source);
+/* A source that is not a member of this group fails with 31. */
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_RemoveSource(ORVA_HANDLE group, ORVA_HANDLE source);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_DeleteSource(ORVA_HANDLE group, ORVA_HANDLE source);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_RemoveAllSource(ORVA_HANDLE group);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_DeleteAllSource(ORVA_HANDLE group);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetCount(ORVA_HANDLE group, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetSource(ORVA_HANDLE group, uint32_t id, ORVA_HANDLE* out);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_IsExisted(ORVA_HANDLE group, ORVA_HANDLE source, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_Play(ORVA_HANDLE group, const uint8_t* loops);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_Play3D(ORVA_HANDLE group, const uint8_t* loops);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_Stop(ORVA_HANDLE group);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_Pause(ORVA_HANDLE group);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_Resume(ORVA_HANDLE group);
+/* Seeks every member that is not stopped to the time less its start in the group. */
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_Seek(ORVA_HANDLE group, const ORVA_TIME* time);
+/* The member with that id, as ORVA_Input_Play and the others; an empty id or
+ * one above 31 fails with 23. */
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_PlayI(ORVA_HANDLE group, uint32_t id, const uint8_t* loops);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_StopI(ORVA_HANDLE group, uint32_t id);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_PauseI(ORVA_HANDLE group, uint32_t id);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_ResumeI(ORVA_HANDLE group, uint32_t id);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SeekI(ORVA_HANDLE group, uint32_t id, const ORVA_TIME* time);
+/* Milliseconds: the latest end among the playing members. */
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetDuration(ORVA_HANDLE group, ORVA_TIME* out);
+/* How the group is mixed into the engine's outputs; these take an input too. */
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetVolume(ORVA_HANDLE source, float volume);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetVolume(ORVA_HANDLE source, float* volume);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetPitch(ORVA_HANDLE source, float pitch);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetPitch(ORVA_HANDLE source, float* pitch);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetMatMode(ORVA_HANDLE source, uint32_t mode);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetMatMode(ORVA_HANDLE source, uint32_t* mode);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetMatGain(ORVA_HANDLE source, uint32_t speakerFlag, float gain);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetMatGain(ORVA_HANDLE source, uint32_t speakerFlag, float* gain);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetResampler(ORVA_HANDLE source, uint32_t mode);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetResampler(ORVA_HANDLE source, uint32_t* mode);
+/* How the members are mixed into the group. */
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetScaleMix(ORVA_HANDLE group, uint32_t scaleMix);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetScaleMix(ORVA_HANDLE group, uint32_t* scaleMix);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetVolumeVirtual(ORVA_HANDLE group, float volume);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetVolumeVirtual(ORVA_HANDLE group, float* volume);
+/* A stopped group without 3D only (28, 25). With enable and a format: that
+ * format; otherwise the largest channel count among the members with the
+ * rate and sample format most of them share (25 without members). */
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetVirtual(ORVA_HANDLE group, uint32_t enable, const ORVA_CINFO* format,
+                                                 uint32_t scaleMix, uint32_t matMode);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetChannelFormat(ORVA_HANDLE group, ORVA_CINFO* out);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetRawChannelFormat(ORVA_HANDLE group, ORVA_CINFO* out);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_AddLaterDSP(ORVA_HANDLE group, ORVA_HANDLE dsp);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_DeleteLaterDSP(ORVA_HANDLE group, ORVA_HANDLE dsp);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_RemoveLaterDSP(ORVA_HANDLE group, ORVA_HANDLE dsp);
+/* The same 3D functions under the input group family; each accepts an
+ * input or a group alike. */
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_Active3D(ORVA_HANDLE source, uint32_t enable);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_IsActive3D(ORVA_HANDLE source, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_BindListener3D(ORVA_HANDLE source, ORVA_HANDLE listener);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetRollOff3D(ORVA_HANDLE source, float rolloff);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetRollOff3D(ORVA_HANDLE source, float* rolloff);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetStrength3D(ORVA_HANDLE source, float strength);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetDopplerGain3D(ORVA_HANDLE source, float gain);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetDopplerGain3D(ORVA_HANDLE source, float* gain);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetPosition3D(ORVA_HANDLE source, float x, float y, float z);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetPosition3D(ORVA_HANDLE source, float* x, float* y, float* z);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetVelocity3D(ORVA_HANDLE source, float x, float y, float z);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetVelocity3D(ORVA_HANDLE source, float* x, float* y, float* z);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_Move3D(ORVA_HANDLE source, float x, float y, float z);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetDirection3D(ORVA_HANDLE source, float x, float y, float z);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetDirection3D(ORVA_HANDLE source, float* x, float* y, float* z);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetDistance3D(ORVA_HANDLE source, const float* reference, const float* maximum);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetDistance3D(ORVA_HANDLE source, float* reference, float* maximum);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetCone3D(ORVA_HANDLE source, const float* inner, const float* outer, const float* outerGain);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetCone3D(ORVA_HANDLE source, float* inner, float* outer, float* outerGain);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_SetHeadRelative3D(ORVA_HANDLE source, uint32_t relative);
+ORVA_EXPORT(uint32_t) ORVA_InputGroup_GetHeadRelative3D(ORVA_HANDLE source, uint32_t* relative);
+
 /* The listener (kind 33). Sources bound to it keep a pointer to it; closing
  * the listener unbinds them all, closing a source unbinds that one. Every
  * setter makes the bound sources relink at the next cycle. Space: x right, y up; the listener

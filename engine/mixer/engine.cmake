@@ -21,6 +21,10 @@ target_sources(orva_objects PRIVATE
   mixer/link_3d.cpp
   mixer/listener.cpp
   mixer/input_3d.cpp
+  mixer/group.cpp
+  mixer/group_fill.cpp
+  mixer/group_exports.cpp
+  mixer/group_3d.cpp
   ${ORVA_PLATFORM_DIR}/thread.cpp
 )
 if(WIN32)
@@ -32,6 +36,7 @@ if(HORAVOX_TESTS)
   horavox_add_test(orva_mixing_tests
     SOURCES mixer/tests/mixing_test.cpp mixer/tests/engine_test.cpp mixer/tests/virtual_stage_test.cpp
             mixer/tests/later_dsp_test.cpp mixer/tests/spatial_test.cpp
+            mixer/tests/group_test.cpp
     LIBS orva_internal
     LABELS tsan)
   # Callers and the mixer thread at once; meant for ThreadSanitizer.

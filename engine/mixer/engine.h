@@ -94,6 +94,12 @@ constexpr uint32_t kWriteAreaBytes = 4096;
 
 inline Engine* engine_of(ORVA_HANDLE handle) { return static_cast<Engine*>(handle); }
 
+// Slot ids 0..31 of a free-id bitmap (bit n of byte k: id 8k + n is free):
+// the first free one is taken, kNoFreeId when none is; giving an id back
+// frees its bit again. Engines and input groups hand out ids alike.
+uint8_t take_slot_id(uint8_t* bitmap);
+void give_slot_id(uint8_t* bitmap, uint8_t id);
+
 // Creates an engine. Without a thread nothing runs cycles but run_cycle:
 // tests and benchmarks drive the mixer that way, on their own thread.
 uint32_t create_engine(ORVA_INSTANCE* instance, uint32_t flags, bool with_thread, Engine** out);
@@ -112,7 +118,7 @@ uint32_t count_playing_inputs(Engine* engine);
 uint32_t attach_source(Engine* engine, Source* source);
 uint32_t detach_source(Engine* engine, Source* source);
 // Stops a source through its kind's stop export (ORVA_Output_Terminate,
-// ORVA_Input_Stop); callers ignore the result.
+// ORVA_InputGroup_Stop, ORVA_Input_Stop); callers ignore the result.
 void stop_source(Source* source);
 
 // Refreshes the slot's copy of its output's link parameters and clears the

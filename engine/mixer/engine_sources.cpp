@@ -24,22 +24,6 @@ private:
     platform::Lock* lock_;
 };
 
-// The first free id, byte 0..3 and bit 0..7 within each; kNoFreeId when
-// all 32 are taken.
-uint8_t take_id(uint8_t* bitmap) {
-    for (uint8_t byte = 0; byte < 4; ++byte)
-        for (uint8_t bit = 0; bit < 8; ++bit)
-            if (bitmap[byte] & (1u << bit)) {
-                bitmap[byte] = uint8_t(bitmap[byte] & ~(1u << bit));
-                return uint8_t(byte * 8 + bit);
-            }
-    return kNoFreeId;
-}
-
-void give_id(uint8_t* bitmap, uint8_t id) {
-    if (id < kMaxSlots) bitmap[id / 8] = uint8_t(bitmap[id / 8] | (1u << (id % 8)));
-}
-
 ORVA_INSTANCE* owner_of(Engine* engine) { return engine->header.Owner; }
 
 InputSlot* create_input_slot(Engine* engine, Source* source) {
@@ -50,8 +34,8 @@ InputSlot* create_input_slot(Engine* engine, Source* source) {
     slot->is_group = is_group(source) ? 1 : 0;
     slot->slot_kind = 0;
     slot->source = source;
-    // An input group's mix parameters join here when groups exist.
-    slot->mix = slot->is_group ? nullptr : &input_of(source)->mix;
+    // Groups start with an input record: their mix parameters sit alike.
+    slot->mix = &input_of(source)->mix;
     slot->consumed = kNotConsumed;
     const bool queue_made = ORVA_FrameBuffer_Create(owner, 0, &slot->frame_queue) != 0;
     const bool decode_made = slot->is_group || ORVA_FrameBuffer_Create(owner, 0, &slot->decode_buffer) != 0;
@@ -115,12 +99,12 @@ uint32_t attach_input(Engine* engine, Source* source) {
     if (held_by_input_table(engine, source) || source->engine) return fail(ORVA_ERROR_DUPLICATE);
     SourceGuard guard(source);
     source->group = nullptr;
-    const uint8_t id = take_id(engine->input_free_ids);
+    const uint8_t id = take_slot_id(engine->input_free_ids);
     if (id == kNoFreeId) return 0;
     source->relink.store(1);
     InputSlot* slot = create_input_slot(engine, source);
     if (!slot) {
-        give_id(engine->input_free_ids, id);
+        give_slot_id(engine->input_free_ids, id);
         return 0;
     }
     source->slot_id = id;
@@ -135,11 +119,11 @@ uint32_t attach_output(Engine* engine, Source* source) {
     {
         TableGuard outputs(&engine->output_table_lock);
         if (held_by_output_table(engine, source) || source->engine) return fail(ORVA_ERROR_DUPLICATE);
-        const uint8_t id = take_id(engine->output_free_ids);
+        const uint8_t id = take_slot_id(engine->output_free_ids);
         if (id == kNoFreeId) return 0;
         OutputSlot* slot = create_output_slot(engine, output_of(source));
         if (!slot) {
-            give_id(engine->output_free_ids, id);
+            give_slot_id(engine->output_free_ids, id);
             return 0;
         }
         {
@@ -170,7 +154,7 @@ uint32_t detach_input(Engine* engine, Source* source) {
     if (!slot || slot->source != source) return 0;
     engine->input_slots[id] = nullptr;
     free_input_slot(engine, slot, id);
-    give_id(engine->input_free_ids, id);
+    give_slot_id(engine->input_free_ids, id);
     SourceGuard guard(source);
     engine->priority_sum.fetch_sub(source->priority.load());
     source->engine = nullptr;
@@ -196,7 +180,7 @@ uint32_t detach_output(Engine* engine, Source* source) {
     }
     slot->~OutputSlot();
     owner_of(engine)->Free(slot);
-    give_id(engine->output_free_ids, id);
+    give_slot_id(engine->output_free_ids, id);
     SourceGuard guard(source);
     source->engine = nullptr;
     source->group = nullptr;
@@ -205,6 +189,21 @@ uint32_t detach_output(Engine* engine, Source* source) {
 }
 
 }  // namespace
+
+// Byte 0..3, and bit 0..7 within each.
+uint8_t take_slot_id(uint8_t* bitmap) {
+    for (uint8_t byte = 0; byte < 4; ++byte)
+        for (uint8_t bit = 0; bit < 8; ++bit)
+            if (bitmap[byte] & (1u << bit)) {
+                bitmap[byte] = uint8_t(bitmap[byte] & ~(1u << bit));
+                return uint8_t(byte * 8 + bit);
+            }
+    return kNoFreeId;
+}
+
+void give_slot_id(uint8_t* bitmap, uint8_t id) {
+    if (id < kMaxSlots) bitmap[id / 8] = uint8_t(bitmap[id / 8] | (1u << (id % 8)));
+}
 
 void take_link_params(OutputSlot* slot) {
     Output* output = slot->output;
@@ -217,7 +216,6 @@ void take_link_params(OutputSlot* slot) {
 // The input's lock is held, which guards its listener pointer and its 3D
 // parameters; the listener's values are copied under its own lock.
 void rebuild_link(InputSlot* input, OutputSlot* output, Link* link) {
-    if (!input->mix) return;  // input groups build their links themselves
     Input* in = input_of(input->source);
     if (!in->active_3d) {
         build_link(input->mix, output->link_params, output->link_scale_mix, &link->converter);
@@ -290,7 +288,7 @@ void stop_source(Source* source) {
     if (!is_input_side(source)) {
         ORVA_Output_Terminate(source);
     } else if (is_group(source)) {
-        // Input groups stop through their own export once they exist.
+        ORVA_InputGroup_Stop(source);
     } else {
         ORVA_Input_Stop(source);
     }

@@ -7,6 +7,7 @@
 #include "core/handle.h"
 #include "core/last_error.h"
 #include "mixer/engine.h"
+#include "mixer/group.h"
 #include "mixer/listener.h"
 #include "mixer/virtual_stage.h"
 
@@ -29,8 +30,8 @@ void ORVA_CALLBACK input_close(ORVA_HANDLE handle) {
     Input* input = static_cast<Input*>(handle);
     Source* source = &input->source;
     if (status_of(source) != kStopped) stop_now(input);
-    if (source->engine) detach_source(source->engine, source);
-    // Groups let go of their members here once they exist.
+    if (source->group) detach_member(group_of(static_cast<Source*>(source->group)), source);
+    else if (source->engine) detach_source(source->engine, source);
     {
         SourceGuard guard(source);
         unbind_listener(source);
@@ -91,21 +92,23 @@ void empty_input_slot(Engine* engine, Source* source) {
 }
 
 // The kind starts first (3D on needs the raw format some kinds know only
-// once started); a failure to switch 3D on stops it again.
+// once started); a failure to switch 3D on stops it again. A member of a
+// group plays without an output of its own: it is attached to its group.
 uint32_t play_input(Input* in, const uint8_t* loops, bool with_3d) {
     Source* source = &in->source;
     if (status_of(source) != kStopped) return fail(ORVA_ERROR_BAD_INPUT_STATE);
+    if (!is_attached(source)) return fail(ORVA_ERROR_NOT_ATTACHED);
     Engine* engine = source->engine;
-    if (!engine) return fail(ORVA_ERROR_NOT_ATTACHED);
     if (!source->group && count_started_outputs(engine) == 0) return fail(ORVA_ERROR_NO_STARTED_OUTPUT);
     {
         SourceGuard guard(source);
         if (source->ops.start && !source->ops.start(source)) return 0;
     }
 
-    // Table lock before the input's own, as the mixer takes them.
+    // The container's lock before the input's own, as the mixer takes them.
     uint32_t result = 1;
-    platform::lock_enter(&engine->input_table_lock);
+    Source* parent = static_cast<Source*>(source->group);
+    lock_container(source);
     {
         SourceGuard guard(source);
         if (!with_3d) {
@@ -116,15 +119,41 @@ uint32_t play_input(Input* in, const uint8_t* loops, bool with_3d) {
         }
         if (result) {
             if (loops) source->loop_counter.store(*loops);
-            empty_input_slot(engine, source);
+            empty_mixer_queues(source);
+            if (in->virtual_stage) in->virtual_stage->converter.fraction = 0;
             source->status.store(kPlaying);
+            if (parent) restart_member(group_of(parent), source);
             reset_dsp_chain(source->dsp_list, source->dsp_buffer);
             reset_dsp_chain(in->later_dsp_list, in->later_dsp_buffer);
         }
     }
-    platform::lock_leave(&engine->input_table_lock);
-    if (result && !source->group) wake(engine);
+    unlock_container(source);
+    if (result && !parent) wake(engine);
     return result;
+}
+
+void lock_container(Source* source) {
+    if (source->group) platform::lock_enter(&static_cast<Source*>(source->group)->lock);
+    else if (source->engine) platform::lock_enter(&source->engine->input_table_lock);
+}
+
+void unlock_container(Source* source) {
+    if (source->group) platform::lock_leave(&static_cast<Source*>(source->group)->lock);
+    else if (source->engine) platform::lock_leave(&source->engine->input_table_lock);
+}
+
+void empty_mixer_queues(Source* source) {
+    if (source->group) {
+        InputGroup* group = group_of(static_cast<Source*>(source->group));
+        if (MemberSlot* slot = member_slot_of(group, source)) {
+            ORVA_FrameBuffer_Reset(slot->queue.frame_queue);
+            if (slot->queue.decode_buffer) ORVA_FrameBuffer_Reset(slot->queue.decode_buffer);
+            ORVA_FrameBuffer_Reset(slot->link.later_dsp_buffer);
+            slot->link.read_position = 0;
+        }
+    } else if (source->engine) {
+        empty_input_slot(source->engine, source);
+    }
 }
 
 void free_input(Input* input) {
@@ -141,15 +170,10 @@ using namespace orva::mixer;
 
 namespace {
 
-// Transport: inputs and groups pass the side check; input groups have a
-// transport of their own and are refused here until they exist.
+// Transport: inputs and input groups alike (a group starts with an input
+// record, and its operations are its own).
 Input* transport_input(ORVA_HANDLE handle) {
-    if (!check_input_side(handle)) return nullptr;
-    if (is_group(static_cast<Source*>(handle))) {
-        fail(ORVA_ERROR_WRONG_KIND);
-        return nullptr;
-    }
-    return static_cast<Input*>(handle);
+    return check_input_side(handle) ? static_cast<Input*>(handle) : nullptr;
 }
 
 // A setter: under the input's lock, then the links are rebuilt at the next pump.
@@ -184,7 +208,7 @@ ORVA_EXPORT(uint32_t) ORVA_Input_Stop(ORVA_HANDLE input) {
     Input* in = transport_input(input);
     if (!in) return 0;
     if (status_of(&in->source) == kStopped) return fail(ORVA_ERROR_BAD_INPUT_STATE);
-    if (!in->source.engine) return fail(ORVA_ERROR_NOT_ATTACHED);
+    if (!is_attached(&in->source)) return fail(ORVA_ERROR_NOT_ATTACHED);
     SourceGuard guard(&in->source);
     in->source.status.store(kStopped);
     if (in->source.ops.stop) in->source.ops.stop(&in->source);
@@ -195,7 +219,7 @@ ORVA_EXPORT(uint32_t) ORVA_Input_Pause(ORVA_HANDLE input) {
     Input* in = transport_input(input);
     if (!in) return 0;
     if (status_of(&in->source) != kPlaying) return fail(ORVA_ERROR_BAD_INPUT_STATE);
-    if (!in->source.engine) return fail(ORVA_ERROR_NOT_ATTACHED);
+    if (!is_attached(&in->source)) return fail(ORVA_ERROR_NOT_ATTACHED);
     SourceGuard guard(&in->source);
     in->source.status.store(kPaused);
     return 1;
@@ -206,12 +230,12 @@ ORVA_EXPORT(uint32_t) ORVA_Input_Resume(ORVA_HANDLE input) {
     if (!in) return 0;
     if (status_of(&in->source) != kPaused) return fail(ORVA_ERROR_BAD_INPUT_STATE);
     Engine* engine = in->source.engine;
-    if (!engine) return fail(ORVA_ERROR_NOT_ATTACHED);
+    if (!is_attached(&in->source)) return fail(ORVA_ERROR_NOT_ATTACHED);
     {
         SourceGuard guard(&in->source);
         in->source.status.store(kPlaying);
     }
-    wake(engine);
+    if (!in->source.group) wake(engine);
     return 1;
 }
 

@@ -100,6 +100,15 @@ uint32_t play_input(Input* input, const uint8_t* loops, bool with_3d);
 bool switch_3d_on(Input* input);
 void switch_3d_off(Input* input);
 
+// The lock of what holds the source (its group, or its engine's input
+// table), taken before the source's own; nothing when it is free.
+void lock_container(Source* source);
+void unlock_container(Source* source);
+
+// Empties what the mixer queued for the source, in its engine or in its
+// group (container lock and source lock held).
+void empty_mixer_queues(Source* source);
+
 // Forgets what the mixer holds of an attached input: its slot's frame queue
 // and decode buffer, each link's read position and later-DSP buffer, and the
 // virtual stage's position. The engine's input table lock and the input's

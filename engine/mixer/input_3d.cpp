@@ -17,6 +17,9 @@ bool switch_3d_on(Input* input) {
     if (input->active_3d) return true;
     if (source->group) return fail(ORVA_ERROR_NO_OPERATION);
     if (!is_front_centre_mono(input->mix.layout)) {
+        // A group mixes its members straight into its format; it has no
+        // stage to reach mono through.
+        if (is_group(source)) return fail(ORVA_ERROR_NO_OPERATION);
         ORVA_CINFO raw{};
         SpeakerLayout raw_layout{};
         if (!source->ops.raw_channel_info || !source->ops.raw_channel_info(source, &raw))
@@ -101,14 +104,14 @@ float cone_angle(float degrees) {
 }  // namespace
 
 // The queued frames may change width with the stage, so they are dropped
-// under the engine's input table lock, as Play drops them.
+// under the lock of the engine's input table (or of the group), as Play
+// drops them.
 ORVA_EXPORT(uint32_t) ORVA_Input_Active3D(ORVA_HANDLE input, uint32_t enable) {
     Input* in = checked_source_3d(input);
     if (!in) return 0;
     Source* source = &in->source;
     if (status_of(source) != kStopped) return fail(ORVA_ERROR_BAD_INPUT_STATE);
-    Engine* engine = source->engine;
-    if (engine) platform::lock_enter(&engine->input_table_lock);
+    lock_container(source);
     uint32_t result = 1;
     {
         SourceGuard guard(source);
@@ -119,9 +122,9 @@ ORVA_EXPORT(uint32_t) ORVA_Input_Active3D(ORVA_HANDLE input, uint32_t enable) {
         } else {
             switch_3d_off(in);
         }
-        if (result && engine) empty_input_slot(engine, source);
+        if (result) empty_mixer_queues(source);
     }
-    if (engine) platform::lock_leave(&engine->input_table_lock);
+    unlock_container(source);
     return result;
 }
 
@@ -136,9 +139,7 @@ ORVA_EXPORT(uint32_t) ORVA_Input_IsActive3D(ORVA_HANDLE input, uint32_t* out) {
 
 ORVA_EXPORT(uint32_t) ORVA_Input_Play3D(ORVA_HANDLE input, const uint8_t* loops) {
     Input* in = checked_source_3d(input);
-    if (!in) return 0;
-    if (is_group(&in->source)) return fail(ORVA_ERROR_WRONG_KIND);
-    return play_input(in, loops, true);
+    return in ? play_input(in, loops, true) : 0;
 }
 
 ORVA_EXPORT(uint32_t) ORVA_Input_BindListener3D(ORVA_HANDLE input, ORVA_HANDLE listener) {

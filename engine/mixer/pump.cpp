@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "mixer/engine.h"
+#include "mixer/group.h"
 #include "mixer/input.h"
 #include "mixer/listener.h"
+#include "mixer/mixing.h"
 #include "mixer/output.h"
 #include "mixer/virtual_stage.h"
 
@@ -139,49 +141,6 @@ uint32_t read_through_stage(Engine* engine, InputSlot* slot, Input* input, float
     return produced;
 }
 
-// Adds `shortfall` frames to the input's queue: what the input yields, and
-// silence for the rest (input lock held).
-void fill_queue(Engine* engine, InputSlot* slot, Input* input, uint32_t shortfall) {
-    const uint32_t channels = input->mix.layout.channels;
-    const uint32_t frame_bytes = channels * 4u;
-    void* reserved = nullptr;
-    if (!frame_bytes || !ORVA_FrameBuffer_Prepare(slot->frame_queue, frame_bytes, shortfall, &reserved)) return;
-    float* destination = static_cast<float*>(reserved);
-    std::memset(destination, 0, size_t(shortfall) * frame_bytes);
-    Source* source = &input->source;
-
-    uint32_t got = 0;
-    if (source->dsp_buffer) ORVA_FrameBuffer_Read(source->dsp_buffer, frame_bytes, destination, shortfall, &got);
-    while (got < shortfall && status_of(source) != kStopped) {
-        float* at = destination + size_t(got) * channels;
-        bool ended = false;
-        const uint32_t read = input->virtual_stage
-                                  ? read_through_stage(engine, slot, input, at, shortfall - got, &ended)
-                                  : read_frames(engine, input, channels, at, shortfall - got, &ended);
-        if (ended) slot->ended_in_cycle = true;
-        if (!source->dsp_list) {
-            got += read;
-            if (ended) end_input(input);
-            break;
-        }
-        // The chain may give back more or fewer frames than it was handed.
-        if (read) {
-            ORVA_FrameBuffer_Write(source->dsp_buffer, frame_bytes, at, read, nullptr);
-            std::memset(at, 0, size_t(read) * frame_bytes);
-        }
-        run_dsp_chain(source->dsp_list, source->dsp_buffer, input->mix.cinfo, input->mix.dsp_gain,
-                      input->mix.dsp_value2, input->mix.dsp_value3);
-        uint32_t taken = 0;
-        ORVA_FrameBuffer_Read(source->dsp_buffer, frame_bytes, at, shortfall - got, &taken);
-        got += taken;
-        if (ended) {
-            end_input(input);
-            break;
-        }
-        if (read == 0 && taken == 0) break;
-    }
-}
-
 // Mixes frames the input's later-DSP chain produced for this link into
 // destination at the weight, and drops them. Returns how many.
 uint32_t mix_later_frames(Link* link, const KernelSet& kernels, float* destination, uint32_t frames, float weight) {
@@ -191,58 +150,6 @@ uint32_t mix_later_frames(Link* link, const KernelSet& kernels, float* destinati
     kernels.multiply_add_and_clip(destination, data_of(link->later_dsp_buffer), count * channels, weight);
     ORVA_FrameBuffer_Unprepare(link->later_dsp_buffer, channels * 4u, count);
     return count;
-}
-
-// Mixes one input into the pass's part of the mix area (input lock held).
-// Without later DSPs the link converts straight into the mix area. With
-// them it converts into its own buffer at full weight, the chain runs there
-// in the output's format, and what the chain gives back is mixed at the
-// weight; frames it gives beyond the pass wait in the buffer for the next.
-void mix_input(Engine* engine, InputSlot* slot, Input* input, Link* link, const KernelSet& kernels,
-               const ORVA_CINFO& output_format, float* destination, uint32_t frames) {
-    const uint32_t channels = input->mix.layout.channels;
-    const uint32_t out_channels = link->converter.out_channels;
-    const uint32_t sum = engine->priority_sum.load();
-    const float weight = sum ? float(input->source.priority.load()) / float(sum) : 0.0f;
-    ORVA_OBJECTLIST* later_chain = input->later_dsp_list;
-    uint32_t done = later_chain ? mix_later_frames(link, kernels, destination, frames, weight) : 0;
-    while (done < frames) {
-        const uint32_t remaining = frames - done;
-        float* at = destination + size_t(done) * out_channels;
-        const uint32_t mode = link->converter.step == kStepOne ? uint32_t(kResampleNearest)
-                                                               : smaller(input->mix.resampler, kResamplerModes - 1);
-        const ResamplerTaps taps = resampler_taps(mode);
-        const uint32_t needed = input_frames_needed(link->converter, mode, remaining);
-        uint32_t queued = queued_frames(slot->frame_queue);
-        const uint64_t wanted = uint64_t(link->read_position) + needed;
-        if (queued < wanted) {
-            const uint64_t shortfall = wanted - queued;
-            fill_queue(engine, slot, input, shortfall < kLargestFill ? uint32_t(shortfall) : kLargestFill);
-            queued = queued_frames(slot->frame_queue);
-        }
-        const uint32_t current = link->read_position + taps.before;
-        if (queued <= current) return;
-        const float* source = data_of(slot->frame_queue) + size_t(current) * channels;
-        uint32_t produced = 0;
-        if (!later_chain) {
-            link->read_position += kernels.convert_and_mix(&link->converter, at, remaining, source, queued - current,
-                                                           mode, weight, &produced);
-            return;
-        }
-        void* reserved = nullptr;
-        ORVA_FrameBuffer_Reset(link->later_dsp_buffer);
-        if (!ORVA_FrameBuffer_Prepare(link->later_dsp_buffer, out_channels * 4u, remaining, &reserved)) return;
-        std::memset(reserved, 0, size_t(remaining) * out_channels * 4u);
-        link->read_position += kernels.convert_and_mix(&link->converter, static_cast<float*>(reserved), remaining,
-                                                       source, queued - current, mode, 1.0f, &produced);
-        run_dsp_chain(later_chain, link->later_dsp_buffer, output_format, input->mix.dsp_gain, input->mix.dsp_value2,
-                      input->mix.dsp_value3);
-        const uint32_t taken = mix_later_frames(link, kernels, at, remaining, weight);
-        done += taken;
-        // An input that ended (its last frames are mixed above) or a chain
-        // that gives nothing back leaves the rest of the pass silent.
-        if (taken == 0 || status_of(&input->source) == kStopped) return;
-    }
 }
 
 // Writes the mixed frames, converted to the output's format in chunks of
@@ -294,6 +201,102 @@ bool has_active_dsp(ORVA_OBJECTLIST* list) {
 
 }  // namespace
 
+// An input group fills its queue by mixing its members.
+void fill_queue(Engine* engine, InputSlot* slot, Input* input, uint32_t shortfall) {
+    if (slot->is_group) {
+        fill_group(engine, slot, group_of(&input->source), shortfall);
+        return;
+    }
+    const uint32_t channels = input->mix.layout.channels;
+    const uint32_t frame_bytes = channels * 4u;
+    void* reserved = nullptr;
+    if (!frame_bytes || !ORVA_FrameBuffer_Prepare(slot->frame_queue, frame_bytes, shortfall, &reserved)) return;
+    float* destination = static_cast<float*>(reserved);
+    std::memset(destination, 0, size_t(shortfall) * frame_bytes);
+    Source* source = &input->source;
+
+    uint32_t got = 0;
+    if (source->dsp_buffer) ORVA_FrameBuffer_Read(source->dsp_buffer, frame_bytes, destination, shortfall, &got);
+    while (got < shortfall && status_of(source) != kStopped) {
+        float* at = destination + size_t(got) * channels;
+        bool ended = false;
+        const uint32_t read = input->virtual_stage
+                                  ? read_through_stage(engine, slot, input, at, shortfall - got, &ended)
+                                  : read_frames(engine, input, channels, at, shortfall - got, &ended);
+        if (ended) slot->ended_in_cycle = true;
+        if (!source->dsp_list) {
+            got += read;
+            if (ended) end_input(input);
+            break;
+        }
+        // The chain may give back more or fewer frames than it was handed.
+        if (read) {
+            ORVA_FrameBuffer_Write(source->dsp_buffer, frame_bytes, at, read, nullptr);
+            std::memset(at, 0, size_t(read) * frame_bytes);
+        }
+        run_dsp_chain(source->dsp_list, source->dsp_buffer, input->mix.cinfo, input->mix.dsp_gain,
+                      input->mix.dsp_value2, input->mix.dsp_value3);
+        uint32_t taken = 0;
+        ORVA_FrameBuffer_Read(source->dsp_buffer, frame_bytes, at, shortfall - got, &taken);
+        got += taken;
+        if (ended) {
+            end_input(input);
+            break;
+        }
+        if (read == 0 && taken == 0) break;
+    }
+}
+
+// Mixes into the pass's part of the mix area, or into a group's queue.
+// Without later DSPs the link converts straight into the mix area. With
+// them it converts into its own buffer at full weight, the chain runs there
+// in the output's format, and what the chain gives back is mixed at the
+// weight; frames it gives beyond the pass wait in the buffer for the next.
+void mix_input(Engine* engine, InputSlot* slot, Input* input, Link* link, const KernelSet& kernels,
+               const ORVA_CINFO& output_format, float* destination, uint32_t frames, float weight) {
+    const uint32_t channels = input->mix.layout.channels;
+    const uint32_t out_channels = link->converter.out_channels;
+    ORVA_OBJECTLIST* later_chain = input->later_dsp_list;
+    uint32_t done = later_chain ? mix_later_frames(link, kernels, destination, frames, weight) : 0;
+    while (done < frames) {
+        const uint32_t remaining = frames - done;
+        float* at = destination + size_t(done) * out_channels;
+        const uint32_t mode = link->converter.step == kStepOne ? uint32_t(kResampleNearest)
+                                                               : smaller(input->mix.resampler, kResamplerModes - 1);
+        const ResamplerTaps taps = resampler_taps(mode);
+        const uint32_t needed = input_frames_needed(link->converter, mode, remaining);
+        uint32_t queued = queued_frames(slot->frame_queue);
+        const uint64_t wanted = uint64_t(link->read_position) + needed;
+        if (queued < wanted) {
+            const uint64_t shortfall = wanted - queued;
+            fill_queue(engine, slot, input, shortfall < kLargestFill ? uint32_t(shortfall) : kLargestFill);
+            queued = queued_frames(slot->frame_queue);
+        }
+        const uint32_t current = link->read_position + taps.before;
+        if (queued <= current) return;
+        const float* source = data_of(slot->frame_queue) + size_t(current) * channels;
+        uint32_t produced = 0;
+        if (!later_chain) {
+            link->read_position += kernels.convert_and_mix(&link->converter, at, remaining, source, queued - current,
+                                                           mode, weight, &produced);
+            return;
+        }
+        void* reserved = nullptr;
+        ORVA_FrameBuffer_Reset(link->later_dsp_buffer);
+        if (!ORVA_FrameBuffer_Prepare(link->later_dsp_buffer, out_channels * 4u, remaining, &reserved)) return;
+        std::memset(reserved, 0, size_t(remaining) * out_channels * 4u);
+        link->read_position += kernels.convert_and_mix(&link->converter, static_cast<float*>(reserved), remaining,
+                                                       source, queued - current, mode, 1.0f, &produced);
+        run_dsp_chain(later_chain, link->later_dsp_buffer, output_format, input->mix.dsp_gain, input->mix.dsp_value2,
+                      input->mix.dsp_value3);
+        const uint32_t taken = mix_later_frames(link, kernels, at, remaining, weight);
+        done += taken;
+        // An input that ended (its last frames are mixed above) or a chain
+        // that gives nothing back leaves the rest of the pass silent.
+        if (taken == 0 || status_of(&input->source) == kStopped) return;
+    }
+}
+
 void pump(Engine* engine, OutputSlot* slot, const KernelSet& kernels, uint32_t* pause_ms, uint32_t* latency_ms) {
     Output* output = slot->output;
     Source* out_source = &output->source;
@@ -329,8 +332,6 @@ void pump(Engine* engine, OutputSlot* slot, const KernelSet& kernels, uint32_t* 
         for (uint32_t id = 0; id < kMaxSlots; ++id) {
             InputSlot* input_slot = slot->inputs[id];
             if (!input_slot) continue;
-            // Input groups mix their members into their queue here once they exist.
-            if (input_slot->is_group) continue;
             Source* in_source = input_slot->source;
             SourceGuard input_guard(in_source);
             // An input that ended while an earlier output was pumped still
@@ -344,7 +345,10 @@ void pump(Engine* engine, OutputSlot* slot, const KernelSet& kernels, uint32_t* 
             }
             Link* link = output_id < kMaxSlots ? input_slot->links[output_id] : nullptr;
             if (!link) continue;
-            mix_input(engine, input_slot, input_of(in_source), link, kernels, output->params.cinfo, pass, remaining);
+            const uint32_t sum = engine->priority_sum.load();
+            const float weight = sum ? float(in_source->priority.load()) / float(sum) : 0.0f;
+            mix_input(engine, input_slot, input_of(in_source), link, kernels, output->params.cinfo, pass, remaining,
+                      weight);
             if (input_slot->consumed == kNotConsumed || link->read_position < input_slot->consumed)
                 input_slot->consumed = link->read_position;
         }

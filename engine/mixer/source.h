@@ -41,7 +41,7 @@ struct SourceOps {
 struct Source {
     ORVA_HANDLE_HEADER header;
     Engine* engine;                    // none while free
-    void* group;                       // the input group holding the source; none until groups exist
+    void* group;                       // the input group (an InputGroup) holding the source, or none
     uint8_t slot_id;                   // kNoSlot while free
     ORVA_OBJECTLIST* dsp_list;         // created with the first DSP
     ORVA_FRAMEBUFFER* dsp_buffer;      // frames the chain produced but nobody used yet

@@ -3,6 +3,7 @@
 #include "core/handle.h"
 #include "core/last_error.h"
 #include "mixer/engine.h"
+#include "mixer/group.h"
 #include "mixer/input.h"
 #include "mixer/output.h"
 
@@ -80,7 +81,7 @@ ORVA_EXPORT(uint32_t) ORVA_Source_SetPriority(ORVA_HANDLE source, uint32_t prior
     SourceGuard guard(s);
     const uint32_t delta = priority - s->priority.load();
     if (s->group) {
-        // Input groups keep their own sum; they are not part of this build.
+        group_of(static_cast<Source*>(s->group))->priority_sum.fetch_add(delta);
     } else if (s->engine && is_input_side(s)) {
         s->engine->priority_sum.fetch_add(delta);
     }
@@ -150,12 +151,10 @@ ORVA_EXPORT(uint32_t) ORVA_Source_SetDSPCoeff(ORVA_HANDLE source, float c1, floa
     if (!s) return 0;
     SourceGuard guard(s);
     if (is_input_side(s)) {
-        if (!is_group(s)) {
-            MixParams& mix = input_of(s)->mix;
-            mix.dsp_coeff[0] = c1;
-            mix.dsp_coeff[1] = c2;
-            mix.dsp_coeff[2] = c3;
-        }
+        MixParams& mix = input_of(s)->mix;  // inputs and groups alike
+        mix.dsp_coeff[0] = c1;
+        mix.dsp_coeff[1] = c2;
+        mix.dsp_coeff[2] = c3;
     } else {
         OutputParams& params = output_of(s)->params;
         params.dsp_gain = c1;
@@ -173,12 +172,10 @@ ORVA_EXPORT(uint32_t) ORVA_Source_GetDSPCoeff(ORVA_HANDLE source, float* c1, flo
     SourceGuard guard(s);
     float values[3] = {1.0f, 1.0f, 1.0f};
     if (is_input_side(s)) {
-        if (!is_group(s)) {
-            const MixParams& mix = input_of(s)->mix;
-            values[0] = mix.dsp_coeff[0];
-            values[1] = mix.dsp_coeff[1];
-            values[2] = mix.dsp_coeff[2];
-        }
+        const MixParams& mix = input_of(s)->mix;
+        values[0] = mix.dsp_coeff[0];
+        values[1] = mix.dsp_coeff[1];
+        values[2] = mix.dsp_coeff[2];
     } else {
         const OutputParams& params = output_of(s)->params;
         values[0] = params.dsp_gain;

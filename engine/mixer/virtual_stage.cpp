@@ -97,7 +97,8 @@ uint32_t read_stage(ORVA_HANDLE handle, const void* out, Read read) {
 }  // namespace
 
 // The frames queued for the input change width with the stage, so they are
-// dropped under the engine's input table lock, as Play drops them.
+// dropped under the lock of its engine's input table (or of its group), as
+// Play drops them.
 ORVA_EXPORT(uint32_t) ORVA_Input_SetVirtual(ORVA_HANDLE input, uint32_t enable, const ORVA_CINFO* format,
                                             uint32_t scaleMix, uint32_t matMode) {
     Input* in = checked_input(input);
@@ -105,8 +106,7 @@ ORVA_EXPORT(uint32_t) ORVA_Input_SetVirtual(ORVA_HANDLE input, uint32_t enable, 
     Source* source = &in->source;
     if (status_of(source) != kStopped) return fail(ORVA_ERROR_BAD_INPUT_STATE);
     if (in->active_3d) return fail(ORVA_ERROR_NO_OPERATION);
-    Engine* engine = source->engine;
-    if (engine) platform::lock_enter(&engine->input_table_lock);
+    lock_container(source);
     uint32_t result = 1;
     {
         SourceGuard guard(source);
@@ -117,9 +117,9 @@ ORVA_EXPORT(uint32_t) ORVA_Input_SetVirtual(ORVA_HANDLE input, uint32_t enable, 
         } else {
             disable_virtual_stage(in);
         }
-        if (result && engine) empty_input_slot(engine, source);
+        if (result) empty_mixer_queues(source);
     }
-    if (engine) platform::lock_leave(&engine->input_table_lock);
+    unlock_container(source);
     return result;
 }
 
