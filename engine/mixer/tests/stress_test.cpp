@@ -1,8 +1,9 @@
 // Two caller threads work on inputs while the mixer thread runs: they add,
 // play, pause, resume, seek, stop and delete inputs, change volumes,
 // pitches and priorities, switch 3D on and off, bind inputs to a listener
-// and move them, while a third thread moves and turns the listener, for a
-// fixed number of operations each. Run under
+// and move them, and add members to a playing input group and delete them,
+// while a third thread moves and turns the listener, for a fixed number of
+// operations each. Run under
 // ThreadSanitizer it must report no race; it must not deadlock; and an
 // input played while the thread parks (or is about to) is always heard.
 #include <atomic>
@@ -73,6 +74,10 @@ protected:
         ASSERT_EQ(ORVA_Output_CreateByStream(ins, &sink.stream, &info, nullptr, 0, &output), 1u);
         ASSERT_EQ(ORVA_Engine_AddSource(engine, output), 1u);
         ASSERT_EQ(ORVA_Listener_Create(ins, &listener), 1u);
+        ASSERT_EQ(ORVA_InputGroup_Create(ins, 0, &group), 1u);
+        const ORVA_CINFO format{ORVA_SFMT_F32, kMono, kRate};
+        ASSERT_EQ(ORVA_InputGroup_SetVirtual(group, 1, &format, 0, 4), 1u);
+        ASSERT_EQ(ORVA_Engine_AddSource(engine, group), 1u);
     }
     void TearDown() override {
         ORVA_CloseHandle(listener);
@@ -90,8 +95,9 @@ protected:
     void work(uint32_t seed) {
         Random random{seed};
         std::vector<ORVA_HANDLE> mine;
+        std::vector<ORVA_HANDLE> members;
         for (int op = 0; op < kOperationsPerThread; ++op) {
-            const uint32_t choice = random.next(18);
+            const uint32_t choice = random.next(19);
             if (choice == 0 || mine.empty()) {
                 ORVA_HANDLE input = new_input(samples);
                 if (input && ORVA_Engine_AddSource(engine, input)) mine.push_back(input);
@@ -136,10 +142,27 @@ protected:
                     else ORVA_Listener_RemoveSource(listener, input);
                     break;
                 case 16: ORVA_Input_Move3D(input, float(random.next(9)) - 4.0f, 0.0f, float(random.next(9)) - 4.0f); break;
-                default: ORVA_Input_Active3D(input, random.next(2)); break;
+                case 17: ORVA_Input_Active3D(input, random.next(2)); break;
+                default:
+                    // Members join and leave the playing group.
+                    if (members.empty() || random.next(2)) {
+                        ORVA_HANDLE member = new_input(samples);
+                        if (member && ORVA_InputGroup_AddSource(group, member)) {
+                            ORVA_Input_Play(member, &loops);
+                            members.push_back(member);
+                        } else {
+                            ORVA_CloseHandle(member);
+                        }
+                    } else {
+                        const size_t at = random.next(uint32_t(members.size()));
+                        ORVA_InputGroup_DeleteSource(group, members[at]);
+                        members.erase(members.begin() + long(at));
+                    }
+                    break;
             }
         }
         for (ORVA_HANDLE input : mine) ORVA_Engine_DeleteSource(engine, input);
+        for (ORVA_HANDLE member : members) ORVA_InputGroup_DeleteSource(group, member);
     }
 
     uint32_t status_of(ORVA_HANDLE source) {
@@ -152,11 +175,13 @@ protected:
     ORVA_HANDLE engine = nullptr;
     ORVA_HANDLE output = nullptr;
     ORVA_HANDLE listener = nullptr;
+    ORVA_HANDLE group = nullptr;  // closed with the engine
     CountingSink sink;
     const std::vector<float> samples = std::vector<float>(2000, 0.5f);
 };
 
 TEST_F(MixerStressTest, CallersAndMixerShareTheEngine) {
+    ASSERT_EQ(ORVA_InputGroup_Play(group, nullptr), 1u);
     std::thread first([this] { work(1); });
     std::thread second([this] { work(2); });
     // Meanwhile the output's settings change and its position is polled,
@@ -177,6 +202,8 @@ TEST_F(MixerStressTest, CallersAndMixerShareTheEngine) {
     // Closed while the mixer runs: every input still bound lets go of it.
     ORVA_CloseHandle(listener);
     listener = nullptr;
+    // A playing group keeps the thread from parking; the rounds below need it to.
+    ASSERT_EQ(ORVA_InputGroup_Stop(group), 1u);
     ORVA_Output_SetVolume(output, 1.0f);
     ORVA_Engine_SetVolume(engine, 1.0f);
 
