@@ -580,6 +580,85 @@ typedef struct ORVA_TEXT_CODER {
     const ORVA_WCHAR* Text;      /* an empty text */
 } ORVA_TEXT_CODER;
 
+/* ---- tags ------------------------------------------------------------------------ */
+
+/* Tag types, the answer of a tag's GetType. */
+#define ORVA_TAG_ID3V1  0u
+#define ORVA_TAG_ID3V2  1u
+#define ORVA_TAG_APE    2u
+#define ORVA_TAG_XIPH   3u
+#define ORVA_TAG_UNION  4u
+/* In a tag read order: any tag whose type is above ORVA_TAG_APE. */
+#define ORVA_TAG_ANY_LATER 5u
+/* Ends a tag read order early. */
+#define ORVA_TAG_ORDER_END 0xFFu
+
+/* Failure answer of the text and binary item reads. */
+#define ORVA_TAG_NO_ITEM 0xFFFFFFFFu
+
+/* The name field of an item record: 30 characters and a terminator fit. */
+#define ORVA_TAG_NAME_BYTES 32u
+#define ORVA_TAG_NAME_MAX   30u
+
+/* The genre table: 148 names of at most 31 characters; "Other" answers for
+ * any index from ORVA_TAG_GENRE_COUNT on. */
+#define ORVA_TAG_GENRE_COUNT 148u
+#define ORVA_TAG_GENRE_CHARS 32u
+
+/* The common part of an item record; formats extend it behind. Allocated by
+ * ORVA_Tag_AllocField, freed by ORVA_Tag_FreeField. */
+typedef struct ORVA_TAG_FIELD {
+    uint16_t RecordSize;                 /* bytes of the whole record */
+    char Name[ORVA_TAG_NAME_BYTES];      /* NUL-terminated */
+    void* Data;                          /* value bytes, owned by the record */
+    uint32_t Size;                       /* value bytes */
+} ORVA_TAG_FIELD;
+
+typedef struct ORVA_TAG ORVA_TAG;
+
+/* A tag object (kind 3): the handle header and 30 operations, each taking
+ * the tag first; any operation may be 0 when the tag kind lacks it. The
+ * tag's own fields follow. Comments give the word of each operation. */
+struct ORVA_TAG {
+    ORVA_HANDLE_HEADER Header;                                                                   /* 0..2 */
+    uint32_t (ORVA_CALLBACK* GetType)(ORVA_TAG* tag);                                            /* 3 */
+    /* bytes written (terminator included) or needed when buffer is 0;
+     * ORVA_TAG_NO_ITEM without such an item; UTF-16 LE text */
+    uint32_t (ORVA_CALLBACK* GetItemAsString)(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes); /* 4 */
+    uint32_t (ORVA_CALLBACK* GetItemAsStringEx)(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes,
+                                                uint32_t storedType, uint32_t wantedType);      /* 5 */
+    uint32_t (ORVA_CALLBACK* GetItemAsInt)(ORVA_TAG* tag, const char* name, int32_t* out);       /* 6 */
+    uint32_t (ORVA_CALLBACK* GetItemAsBinary)(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes); /* 7 */
+    uint32_t (ORVA_CALLBACK* SetItemAsString)(ORVA_TAG* tag, const char* name, const ORVA_WCHAR* text); /* 8 */
+    uint32_t (ORVA_CALLBACK* SetItemAsStringEx)(ORVA_TAG* tag, const char* name, const void* text,
+                                                uint32_t sourceType, uint32_t storedType);      /* 9 */
+    uint32_t (ORVA_CALLBACK* SetItemAsInt)(ORVA_TAG* tag, const char* name, uint32_t value);     /* 10 */
+    uint32_t (ORVA_CALLBACK* SetItemAsBinary)(ORVA_TAG* tag, const char* name, const void* data, uint32_t bytes); /* 11 */
+    uint32_t (ORVA_CALLBACK* DelItemByIndex)(ORVA_TAG* tag, uint32_t index);                     /* 12 */
+    uint32_t (ORVA_CALLBACK* DelItemByName)(ORVA_TAG* tag, const char* name);                    /* 13 */
+    uint32_t (ORVA_CALLBACK* GetItemNums)(ORVA_TAG* tag);                                        /* 14 */
+    const char* (ORVA_CALLBACK* GetItemNameByIndex)(ORVA_TAG* tag, uint32_t index);              /* 15 */
+    uint32_t (ORVA_CALLBACK* Load)(ORVA_TAG* tag, ORVA_STREAM* stream);                          /* 16 */
+    uint32_t (ORVA_CALLBACK* Save)(ORVA_TAG* tag, ORVA_STREAM* stream);                          /* 17 */
+    uint32_t (ORVA_CALLBACK* Clear)(ORVA_TAG* tag);                                              /* 18 */
+    uint32_t (ORVA_CALLBACK* Erase)(ORVA_TAG* tag, ORVA_STREAM* stream, uint32_t cut,
+                                    uint64_t* position, uint64_t* length);                       /* 19 */
+    void* (ORVA_CALLBACK* GetHeader)(ORVA_TAG* tag);                                             /* 20 */
+    ORVA_TAG_FIELD* (ORVA_CALLBACK* GetItem)(ORVA_TAG* tag, const char* name);                   /* 21 */
+    /* on success the tag owns the record; an older record of that name is freed */
+    uint32_t (ORVA_CALLBACK* SetItem)(ORVA_TAG* tag, const char* name, ORVA_TAG_FIELD* field);   /* 22 */
+    uint32_t (ORVA_CALLBACK* GetChildNums)(ORVA_TAG* tag);                                       /* 23 */
+    ORVA_TAG* (ORVA_CALLBACK* GetChild)(ORVA_TAG* tag, uint32_t index);                          /* 24 */
+    uint32_t (ORVA_CALLBACK* AddChild)(ORVA_TAG* tag, ORVA_TAG* child);                          /* 25 */
+    uint32_t (ORVA_CALLBACK* DelChild)(ORVA_TAG* tag, uint32_t type);                            /* 26 */
+    uint32_t (ORVA_CALLBACK* GetDefaultCoderType)(ORVA_TAG* tag);                                /* 27 */
+    uint32_t (ORVA_CALLBACK* SetDefaultCoderType)(ORVA_TAG* tag, uint32_t type);                 /* 28 */
+    uint32_t (ORVA_CALLBACK* IsModified)(ORVA_TAG* tag);                                         /* 29 */
+    uint32_t (ORVA_CALLBACK* SetModify)(ORVA_TAG* tag, uint32_t modified);                       /* 30 */
+    uint32_t (ORVA_CALLBACK* IsCreate)(ORVA_TAG* tag);                                           /* 31 */
+    uint32_t (ORVA_CALLBACK* IsLoaded)(ORVA_TAG* tag);                                           /* 32 */
+};
+
 /* ---- the engine instance ---------------------------------------------------- */
 
 /* One factory per module type (0 device, 1 DSP, 2 decoder, 3 encoder). */
@@ -619,9 +698,9 @@ struct ORVA_INSTANCE {
     ORVA_SERVICE Tag_CreateID3V1;                                          /* 16 */
     ORVA_SERVICE Tag_CreateID3V2;                                          /* 17 */
     ORVA_SERVICE Tag_CreateXiph;                                           /* 18 */
-    ORVA_SERVICE Tag_CreateUnion;                                          /* 19 */
+    ORVA_TAG* (ORVA_CALL* Tag_CreateUnion)(ORVA_INSTANCE* instance);       /* 19 */
     ORVA_SERVICE Tag_CreateUnionInter;                                     /* 20 */
-    ORVA_SERVICE Tag_Duplicate;                                            /* 21 */
+    uint32_t (ORVA_CALL* Tag_Duplicate)(ORVA_TAG* dst, ORVA_TAG* src);     /* 21 */
     ORVA_SERVICE Tag_ID3V2_Skip;                                           /* 22 */
     ORVA_SERVICE Xiph_ReadCommentBlock;                                    /* 23 */
     ORVA_SERVICE Xiph_WriteCommentBlock;                                   /* 24 */
@@ -744,17 +823,18 @@ struct ORVA_INSTANCE {
     ORVA_SERVICE Tag_ID3V2_FieldImageResizeBuffer;                         /* 130 */
     ORVA_SERVICE Tag_ID3V2_FrameIDToTagName;                               /* 131 */
     ORVA_SERVICE Tag_ID3V2_TagNameToFrameID;                               /* 132 */
-    ORVA_SERVICE Tag_AutoChooseWriteTag;                                   /* 133 */
-    ORVA_SERVICE Tag_AutoDuplicateTag;                                     /* 134 */
-    ORVA_SERVICE Tag_AutoSave;                                             /* 135 */
-    ORVA_SERVICE Tag_AutoChooseReadTag;                                    /* 136 */
-    ORVA_SERVICE Tag_AllocField;                                           /* 137 */
-    ORVA_SERVICE Tag_FreeField;                                            /* 138 */
-    ORVA_SERVICE TagGenre_IndexOfW;                                        /* 139 */
-    ORVA_SERVICE TagGenre_IndexOfA;                                        /* 140 */
-    ORVA_SERVICE TagGenre_GetW;                                            /* 141 */
-    ORVA_SERVICE TagGenre_GetA;                                            /* 142 */
-    ORVA_SERVICE TagGenre_Size;                                            /* 143 */
+    uint32_t (ORVA_CALL* Tag_AutoChooseWriteTag)(ORVA_TAG* tag, uint32_t order, ORVA_TAG** out, uint32_t capacity,
+                                                 uint32_t clearOthers); /* 133 */
+    uint32_t (ORVA_CALL* Tag_AutoDuplicateTag)(ORVA_TAG* src, ORVA_TAG** targets, uint32_t count); /* 134 */
+    uint32_t (ORVA_CALL* Tag_AutoSave)(ORVA_TAG* tag, ORVA_STREAM* stream, uint32_t force); /* 135 */
+    ORVA_TAG* (ORVA_CALL* Tag_AutoChooseReadTag)(ORVA_TAG* tag, uint32_t order, uint8_t* index); /* 136 */
+    ORVA_TAG_FIELD* (ORVA_CALL* Tag_AllocField)(const char* name, uint32_t recordSize, uint32_t dataSize); /* 137 */
+    void (ORVA_CALL* Tag_FreeField)(ORVA_TAG_FIELD* field);                /* 138 */
+    uint32_t (ORVA_CALL* TagGenre_IndexOfW)(const ORVA_WCHAR* name);       /* 139 */
+    uint32_t (ORVA_CALL* TagGenre_IndexOfA)(const char* name);             /* 140 */
+    const ORVA_WCHAR* (ORVA_CALL* TagGenre_GetW)(uint32_t index);          /* 141 */
+    const char* (ORVA_CALL* TagGenre_GetA)(uint32_t index);                /* 142 */
+    uint32_t (ORVA_CALL* TagGenre_Size)(void);                             /* 143 */
 
     ORVA_SERVICE File_SetLengthW;                                          /* 144 */
     ORVA_SERVICE File_SetLengthA;                                          /* 145 */
@@ -1257,6 +1337,78 @@ ORVA_EXPORT(uint32_t) ORVA_Text_PutBOM(void* buffer, uint32_t room, uint32_t typ
  * could not, in which case the block is left as it was. */
 ORVA_EXPORT(void*) ORVA_Text_WriteBOM(void* block, uint32_t* size, uint32_t type);
 ORVA_EXPORT(void*) ORVA_Text_EraseBOM(void* block, uint32_t* size);
+
+/* ---- tags -------------------------------------------------------------------------- */
+
+/* Each checks the tag (1, 27) and calls the operation of the same name (25
+ * when the tag kind lacks it). The setters answer 1 exactly when the
+ * operation's result is positive; the others pass the operation's result on. */
+ORVA_EXPORT(uint32_t) ORVA_Tag_GetType(ORVA_TAG* tag, uint32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Tag_GetItemAsString(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes);
+ORVA_EXPORT(uint32_t) ORVA_Tag_GetItemAsStringEx(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes,
+                                                 uint32_t storedType, uint32_t wantedType);
+ORVA_EXPORT(uint32_t) ORVA_Tag_GetItemAsInt(ORVA_TAG* tag, const char* name, int32_t* out);
+ORVA_EXPORT(uint32_t) ORVA_Tag_GetItemAsBinary(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes);
+ORVA_EXPORT(uint32_t) ORVA_Tag_SetItemAsString(ORVA_TAG* tag, const char* name, const ORVA_WCHAR* text);
+ORVA_EXPORT(uint32_t) ORVA_Tag_SetItemAsStringEx(ORVA_TAG* tag, const char* name, const void* text,
+                                                 uint32_t sourceType, uint32_t storedType);
+ORVA_EXPORT(uint32_t) ORVA_Tag_SetItemAsInt(ORVA_TAG* tag, const char* name, uint32_t value);
+ORVA_EXPORT(uint32_t) ORVA_Tag_SetItemAsBinary(ORVA_TAG* tag, const char* name, const void* data, uint32_t bytes);
+ORVA_EXPORT(uint32_t) ORVA_Tag_DelItemByIndex(ORVA_TAG* tag, uint32_t index);
+ORVA_EXPORT(uint32_t) ORVA_Tag_DelItemByName(ORVA_TAG* tag, const char* name);
+ORVA_EXPORT(uint32_t) ORVA_Tag_GetItemNums(ORVA_TAG* tag);
+/* Copies the name cut to bytes - 1 characters, always terminated. */
+ORVA_EXPORT(uint32_t) ORVA_Tag_GetItemNameByIndex(ORVA_TAG* tag, uint32_t index, char* buffer, uint32_t bytes);
+ORVA_EXPORT(uint32_t) ORVA_Tag_Load(ORVA_TAG* tag, ORVA_STREAM* stream);
+ORVA_EXPORT(uint32_t) ORVA_Tag_Save(ORVA_TAG* tag, ORVA_STREAM* stream);
+ORVA_EXPORT(uint32_t) ORVA_Tag_Clear(ORVA_TAG* tag);
+/* position and length may be 0. */
+ORVA_EXPORT(uint32_t) ORVA_Tag_Erase(ORVA_TAG* tag, ORVA_STREAM* stream, uint32_t cut, uint64_t* position,
+                                     uint64_t* length);
+ORVA_EXPORT(void*) ORVA_Tag_GetHeader(ORVA_TAG* tag);
+ORVA_EXPORT(ORVA_TAG_FIELD*) ORVA_Tag_GetItem(ORVA_TAG* tag, const char* name);
+ORVA_EXPORT(uint32_t) ORVA_Tag_SetItem(ORVA_TAG* tag, const char* name, ORVA_TAG_FIELD* field);
+ORVA_EXPORT(uint32_t) ORVA_Tag_GetChildNums(ORVA_TAG* tag);
+ORVA_EXPORT(ORVA_TAG*) ORVA_Tag_GetChild(ORVA_TAG* tag, uint32_t index);
+/* The union owns the child once it is added. */
+ORVA_EXPORT(uint32_t) ORVA_Tag_AddChild(ORVA_TAG* tag, ORVA_TAG* child);
+ORVA_EXPORT(uint32_t) ORVA_Tag_DelChild(ORVA_TAG* tag, uint32_t type);
+ORVA_EXPORT(uint32_t) ORVA_Tag_GetDefaultCoderType(ORVA_TAG* tag);
+ORVA_EXPORT(uint32_t) ORVA_Tag_SetDefaultCoderType(ORVA_TAG* tag, uint32_t type);
+ORVA_EXPORT(uint32_t) ORVA_Tag_IsModified(ORVA_TAG* tag);
+ORVA_EXPORT(uint32_t) ORVA_Tag_SetModify(ORVA_TAG* tag, uint32_t modified);
+ORVA_EXPORT(uint32_t) ORVA_Tag_IsCreate(ORVA_TAG* tag);
+ORVA_EXPORT(uint32_t) ORVA_Tag_IsLoaded(ORVA_TAG* tag);
+
+ORVA_EXPORT(ORVA_TAG*) ORVA_Tag_CreateUnion(ORVA_INSTANCE* instance);
+
+/* A zeroed record of recordSize bytes (at least the common part, at most
+ * 65535) with the name copied and a zeroed value block of dataSize bytes; 0
+ * for a name of 31 or more characters, a size of 0 or short memory. */
+ORVA_EXPORT(ORVA_TAG_FIELD*) ORVA_Tag_AllocField(const char* name, uint32_t recordSize, uint32_t dataSize);
+ORVA_EXPORT(void) ORVA_Tag_FreeField(ORVA_TAG_FIELD* field);
+
+/* Copies every item of src into dst as text; the number copied. */
+ORVA_EXPORT(uint32_t) ORVA_Tag_Duplicate(ORVA_TAG* dst, ORVA_TAG* src);
+/* The tag (or child of a union) to read from by the read order, its child
+ * position in *index (0xFF when none; index may be 0); 0 when none. */
+ORVA_EXPORT(ORVA_TAG*) ORVA_Tag_AutoChooseReadTag(ORVA_TAG* tag, uint32_t order, uint8_t* index);
+/* The tags the order wants, up to capacity of them in out; the number
+ * wanted, which may exceed capacity; 0xFFFFFFFF for a bad tag. */
+ORVA_EXPORT(uint32_t) ORVA_Tag_AutoChooseWriteTag(ORVA_TAG* tag, uint32_t order, ORVA_TAG** out, uint32_t capacity,
+                                                  uint32_t clearOthers);
+ORVA_EXPORT(uint32_t) ORVA_Tag_AutoDuplicateTag(ORVA_TAG* src, ORVA_TAG** targets, uint32_t count);
+/* The number of tags saved; 0xFFFFFFFF for a bad tag or stream. */
+ORVA_EXPORT(uint32_t) ORVA_Tag_AutoSave(ORVA_TAG* tag, ORVA_STREAM* stream, uint32_t force);
+
+ORVA_EXPORT(uint32_t) ORVA_TagGenre_Size(void);
+/* "Other" for an index from ORVA_TAG_GENRE_COUNT on. */
+ORVA_EXPORT(const ORVA_WCHAR*) ORVA_TagGenre_GetW(uint32_t index);
+/* Converted into the buffer of ORVA_Text_ToSystemS, shared by every caller. */
+ORVA_EXPORT(const char*) ORVA_TagGenre_GetA(uint32_t index);
+/* Exact, case-sensitive match; ORVA_TAG_GENRE_COUNT when absent. */
+ORVA_EXPORT(uint32_t) ORVA_TagGenre_IndexOfW(const ORVA_WCHAR* name);
+ORVA_EXPORT(uint32_t) ORVA_TagGenre_IndexOfA(const char* name);
 
 /* ---- mixing engine: engine, sources, inputs, outputs ------------------------------ */
 

@@ -206,6 +206,20 @@ void fill_service_table(ORVA_INSTANCE* ins) {
     ins->Text_LengthToSize = ORVA_Text_LengthToSize;
     ins->Text_Release = ORVA_Text_Release;
 
+    ins->Tag_CreateUnion = ORVA_Tag_CreateUnion;
+    ins->Tag_Duplicate = ORVA_Tag_Duplicate;
+    ins->Tag_AutoChooseWriteTag = ORVA_Tag_AutoChooseWriteTag;
+    ins->Tag_AutoDuplicateTag = ORVA_Tag_AutoDuplicateTag;
+    ins->Tag_AutoSave = ORVA_Tag_AutoSave;
+    ins->Tag_AutoChooseReadTag = ORVA_Tag_AutoChooseReadTag;
+    ins->Tag_AllocField = ORVA_Tag_AllocField;
+    ins->Tag_FreeField = ORVA_Tag_FreeField;
+    ins->TagGenre_IndexOfW = ORVA_TagGenre_IndexOfW;
+    ins->TagGenre_IndexOfA = ORVA_TagGenre_IndexOfA;
+    ins->TagGenre_GetW = ORVA_TagGenre_GetW;
+    ins->TagGenre_GetA = ORVA_TagGenre_GetA;
+    ins->TagGenre_Size = ORVA_TagGenre_Size;
+
     ins->Ins_Action_ParseSong = ORVA_Ins_Action_ParseSong;
     ins->Ins_Action_ParseSongEx = ORVA_Ins_Action_ParseSongEx;
     ins->Ins_ParseSong = ORVA_Ins_ParseSong;

@@ -1,0 +1,182 @@
+// The shared operations of the list-based tag formats.
+#include "tags/item_tag.h"
+
+#include <cstring>
+
+#include "tags/item_list.h"
+
+namespace orva::tags {
+
+namespace {
+
+ItemTag* self(ORVA_TAG* tag) { return reinterpret_cast<ItemTag*>(tag); }
+
+uint32_t ORVA_CALLBACK get_string_ex(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes,
+                                     uint32_t stored_type, uint32_t wanted_type) {
+    ORVA_LISTNODE* node = find_item(self(tag)->items, name);
+    if (!node) return ORVA_TAG_NO_ITEM;
+    return get_text(field_of(node), buffer, bytes, stored_type, wanted_type);
+}
+
+uint32_t ORVA_CALLBACK get_string(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes) {
+    return tag->GetItemAsStringEx(tag, name, buffer, bytes, self(tag)->coder_type, ORVA_TEXT_UTF16LE);
+}
+
+uint32_t ORVA_CALLBACK get_int(ORVA_TAG* tag, const char* name, int32_t* out) {
+    ORVA_LISTNODE* node = find_item(self(tag)->items, name);
+    return node && get_decimal(field_of(node), self(tag)->coder_type, out) ? 1 : 0;
+}
+
+uint32_t ORVA_CALLBACK get_binary_op(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes) {
+    ORVA_LISTNODE* node = find_item(self(tag)->items, name);
+    if (!node) return ORVA_TAG_NO_ITEM;
+    return get_binary(field_of(node), buffer, bytes);
+}
+
+uint32_t ORVA_CALLBACK set_string_ex(ORVA_TAG* tag, const char* name, const void* text, uint32_t source_type,
+                                     uint32_t stored_type) {
+    ItemTag* t = self(tag);
+    if (!set_text(t->items, name, text, source_type, stored_type, t->record_size)) return 0;
+    mark_modified(t);
+    return 1;
+}
+
+uint32_t ORVA_CALLBACK set_string(ORVA_TAG* tag, const char* name, const ORVA_WCHAR* text) {
+    return tag->SetItemAsStringEx(tag, name, text, ORVA_TEXT_UTF16LE, self(tag)->coder_type);
+}
+
+uint32_t ORVA_CALLBACK set_int(ORVA_TAG* tag, const char* name, uint32_t value) {
+    ItemTag* t = self(tag);
+    if (!set_decimal(t->items, name, value, t->coder_type, t->record_size)) return 0;
+    mark_modified(t);
+    return 1;
+}
+
+uint32_t ORVA_CALLBACK set_binary(ORVA_TAG* tag, const char* name, const void* data, uint32_t bytes) {
+    ItemTag* t = self(tag);
+    if (!set_bytes(t->items, name, data, bytes, t->record_size)) return 0;
+    mark_modified(t);
+    return 1;
+}
+
+uint32_t ORVA_CALLBACK del_by_index(ORVA_TAG* tag, uint32_t index) {
+    ItemTag* t = self(tag);
+    if (!erase_item(t->items, item_at(t->items, index))) return 0;
+    mark_modified(t);
+    return 1;
+}
+
+uint32_t ORVA_CALLBACK del_by_name(ORVA_TAG* tag, const char* name) {
+    ItemTag* t = self(tag);
+    if (!erase_item(t->items, find_item(t->items, name))) return 0;
+    mark_modified(t);
+    return 1;
+}
+
+uint32_t ORVA_CALLBACK item_count(ORVA_TAG* tag) { return ORVA_LinkList_GetCount(self(tag)->items); }
+
+const char* ORVA_CALLBACK name_at(ORVA_TAG* tag, uint32_t index) {
+    ORVA_LISTNODE* node = item_at(self(tag)->items, index);
+    return node ? field_of(node)->Name : nullptr;
+}
+
+uint32_t ORVA_CALLBACK clear(ORVA_TAG* tag) {
+    ItemTag* t = self(tag);
+    if (ORVA_LinkList_GetCount(t->items)) mark_modified(t);
+    clear_items(t->items);
+    return 1;
+}
+
+ORVA_TAG_FIELD* ORVA_CALLBACK get_item(ORVA_TAG* tag, const char* name) {
+    ORVA_LISTNODE* node = find_item(self(tag)->items, name);
+    return node ? field_of(node) : nullptr;
+}
+
+uint32_t ORVA_CALLBACK set_item(ORVA_TAG* tag, const char* name, ORVA_TAG_FIELD* field) {
+    ItemTag* t = self(tag);
+    if (!put_record(t->items, name, field)) return 0;
+    mark_modified(t);
+    return 1;
+}
+
+uint32_t ORVA_CALLBACK get_coder(ORVA_TAG* tag) { return self(tag)->coder_type; }
+
+uint32_t ORVA_CALLBACK set_coder(ORVA_TAG* tag, uint32_t type) {
+    const uint32_t old = self(tag)->coder_type;
+    self(tag)->coder_type = type;
+    return old;
+}
+
+uint32_t ORVA_CALLBACK is_modified(ORVA_TAG* tag) { return self(tag)->modified; }
+
+uint32_t ORVA_CALLBACK set_modify(ORVA_TAG* tag, uint32_t modified) {
+    const uint32_t old = self(tag)->modified;
+    self(tag)->modified = modified;
+    return old;
+}
+
+uint32_t ORVA_CALLBACK is_create(ORVA_TAG* tag) { return self(tag)->items ? 1 : 0; }
+
+uint32_t ORVA_CALLBACK is_loaded(ORVA_TAG* tag) { return self(tag)->loaded; }
+
+}  // namespace
+
+ItemTag* item_tag_of(ORVA_TAG* tag) { return self(tag); }
+
+void mark_modified(ItemTag* tag) { tag->modified = 1; }
+
+void mark_loaded(ItemTag* tag) {
+    tag->loaded = 1;
+    tag->modified = 0;
+}
+
+ItemTag* create_item_tag(ORVA_INSTANCE* owner, uint32_t record_bytes, ORVA_CLOSEPROC close, uint32_t coder_type,
+                         uint32_t item_record_size) {
+    if (!owner || record_bytes < sizeof(ItemTag)) return nullptr;
+    auto* tag = static_cast<ItemTag*>(ORVA_Calloc(1, record_bytes));
+    if (!tag) return nullptr;
+    tag->items = ORVA_LinkList_Create(owner, 0);
+    if (!tag->items) {
+        ORVA_Free(tag);
+        return nullptr;
+    }
+    tag->ops.Header.Close = close;
+    tag->ops.Header.Kind = ORVA_KIND_TAG;
+    tag->ops.Header.Owner = owner;
+    tag->coder_type = coder_type;
+    tag->record_size = item_record_size < sizeof(ORVA_TAG_FIELD) ? uint32_t(sizeof(ORVA_TAG_FIELD)) : item_record_size;
+
+    ORVA_TAG& ops = tag->ops;
+    ops.GetItemAsString = get_string;
+    ops.GetItemAsStringEx = get_string_ex;
+    ops.GetItemAsInt = get_int;
+    ops.GetItemAsBinary = get_binary_op;
+    ops.SetItemAsString = set_string;
+    ops.SetItemAsStringEx = set_string_ex;
+    ops.SetItemAsInt = set_int;
+    ops.SetItemAsBinary = set_binary;
+    ops.DelItemByIndex = del_by_index;
+    ops.DelItemByName = del_by_name;
+    ops.GetItemNums = item_count;
+    ops.GetItemNameByIndex = name_at;
+    ops.Clear = clear;
+    ops.GetItem = get_item;
+    ops.SetItem = set_item;
+    ops.GetDefaultCoderType = get_coder;
+    ops.SetDefaultCoderType = set_coder;
+    ops.IsModified = is_modified;
+    ops.SetModify = set_modify;
+    ops.IsCreate = is_create;
+    ops.IsLoaded = is_loaded;
+    return tag;
+}
+
+void destroy_item_tag(ItemTag* tag) {
+    clear_items(tag->items);
+    ORVA_CloseHandle(tag->items);
+    ORVA_Free(tag);
+}
+
+void ORVA_CALLBACK item_tag_close(ORVA_HANDLE handle) { destroy_item_tag(static_cast<ItemTag*>(handle)); }
+
+}  // namespace orva::tags

@@ -1,0 +1,42 @@
+// The common body of the list-based tag formats (APE, ID3v1, Xiph and any
+// format built the same way): the operation table filled with the shared
+// item operations, the item list, the default coder type and the flags.
+// A format fills in what is its own (type, integers, load, save, erase,
+// header) and may replace any shared operation.
+#pragma once
+
+#include <cstdint>
+
+#include "orva.h"
+
+namespace orva::tags {
+
+struct ItemTag {
+    ORVA_TAG ops;
+    ORVA_LINKLIST* items;       // ORVA_TAG_FIELD* per node, newest at the top
+    uint32_t coder_type;        // default coder type of text values
+    uint32_t record_size;       // bytes of the item records this format makes
+    uint32_t modified;
+    uint32_t loaded;
+};
+
+ItemTag* item_tag_of(ORVA_TAG* tag);
+
+// Allocates a zeroed record of record_bytes (at least sizeof(ItemTag)) owned
+// by the instance, with the header (kind 3, the given close), an empty item
+// list and every shared operation in place. 0 when memory runs out.
+ItemTag* create_item_tag(ORVA_INSTANCE* owner, uint32_t record_bytes, ORVA_CLOSEPROC close, uint32_t coder_type,
+                         uint32_t item_record_size);
+
+// Frees every item, the list and the record; formats call it last in
+// their own close.
+void destroy_item_tag(ItemTag* tag);
+
+// The close of a format with nothing of its own to release.
+void ORVA_CALLBACK item_tag_close(ORVA_HANDLE handle);
+
+// Shared pieces a format's own operations use.
+void mark_modified(ItemTag* tag);
+void mark_loaded(ItemTag* tag);    // after Load and Save: loaded, not modified
+
+}  // namespace orva::tags

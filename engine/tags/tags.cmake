@@ -1,0 +1,20 @@
+# The tag model: item records and storage, the union tag, the Auto
+# functions and the genre table.
+target_sources(orva_objects PRIVATE
+  tags/field.cpp
+  tags/generic_names.cpp
+  tags/genre.cpp
+  tags/item_list.cpp
+  tags/item_tag.cpp
+  tags/tag_auto.cpp
+  tags/tag_exports.cpp
+  tags/union_tag.cpp
+)
+
+if(HORAVOX_TESTS)
+  horavox_add_test(orva_tag_tests
+    SOURCES tags/tests/field_test.cpp tags/tests/item_tag_test.cpp tags/tests/union_tag_test.cpp
+            tags/tests/tag_auto_test.cpp tags/tests/genre_test.cpp tags/tests/tag_exports_test.cpp
+            tags/tests/test_tag.cpp
+    LIBS orva_internal)
+endif()
