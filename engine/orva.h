@@ -753,10 +753,10 @@ struct ORVA_INSTANCE {
     ORVA_LISTNODE* (ORVA_CALL* LinkList_PushTop)(ORVA_LINKLIST* list, uintptr_t item); /* 68 */
     ORVA_LISTNODE* (ORVA_CALL* LinkList_Insert)(ORVA_LINKLIST* list, ORVA_LISTNODE* before, uintptr_t item); /* 69 */
     uint32_t (ORVA_CALL* LinkList_Erase)(ORVA_LINKLIST* list, ORVA_LISTNODE* node); /* 70 */
-    uintptr_t (ORVA_CALL* LinkList_GetItemData)(ORVA_LISTNODE* node);      /* 71 */
-    uint32_t (ORVA_CALL* LinkList_SetItemData)(ORVA_LISTNODE* node, uintptr_t item); /* 72 */
-    ORVA_LISTNODE* (ORVA_CALL* LinkList_Next)(ORVA_LISTNODE* node);        /* 73 */
-    ORVA_LISTNODE* (ORVA_CALL* LinkList_Prev)(ORVA_LISTNODE* node);        /* 74 */
+    uintptr_t (ORVA_CALL* LinkList_GetItemData)(ORVA_LINKLIST* list, ORVA_LISTNODE* node); /* 71 */
+    uint32_t (ORVA_CALL* LinkList_SetItemData)(ORVA_LINKLIST* list, ORVA_LISTNODE* node, uintptr_t item); /* 72 */
+    ORVA_LISTNODE* (ORVA_CALL* LinkList_Next)(ORVA_LINKLIST* list, ORVA_LISTNODE* node); /* 73 */
+    ORVA_LISTNODE* (ORVA_CALL* LinkList_Prev)(ORVA_LINKLIST* list, ORVA_LISTNODE* node); /* 74 */
     uint32_t (ORVA_CALL* LinkList_Lock)(ORVA_LINKLIST* list);              /* 75 */
     uint32_t (ORVA_CALL* LinkList_Unlock)(ORVA_LINKLIST* list);            /* 76 */
 
@@ -980,10 +980,10 @@ ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_PushBottom(ORVA_LINKLIST* list, uintpt
 ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_PushTop(ORVA_LINKLIST* list, uintptr_t item);
 ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_Insert(ORVA_LINKLIST* list, ORVA_LISTNODE* before, uintptr_t item);
 ORVA_EXPORT(uint32_t) ORVA_LinkList_Erase(ORVA_LINKLIST* list, ORVA_LISTNODE* node);
-ORVA_EXPORT(uintptr_t) ORVA_LinkList_GetItemData(ORVA_LISTNODE* node);
-ORVA_EXPORT(uint32_t) ORVA_LinkList_SetItemData(ORVA_LISTNODE* node, uintptr_t item);
-ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_Next(ORVA_LISTNODE* node);
-ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_Prev(ORVA_LISTNODE* node);
+ORVA_EXPORT(uintptr_t) ORVA_LinkList_GetItemData(ORVA_LINKLIST* list, ORVA_LISTNODE* node);
+ORVA_EXPORT(uint32_t) ORVA_LinkList_SetItemData(ORVA_LINKLIST* list, ORVA_LISTNODE* node, uintptr_t item);
+ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_Next(ORVA_LINKLIST* list, ORVA_LISTNODE* node);
+ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_Prev(ORVA_LINKLIST* list, ORVA_LISTNODE* node);
 ORVA_EXPORT(uint32_t) ORVA_LinkList_Lock(ORVA_LINKLIST* list);
 ORVA_EXPORT(uint32_t) ORVA_LinkList_Unlock(ORVA_LINKLIST* list);
 

@@ -24,10 +24,14 @@ struct ORVA_ARRAY {
     orva::platform::Lock lock;
 };
 
+// Callers hold nodes only as handles. The list word after the three public
+// words lets every node call check that the node belongs to the list it
+// was given, instead of reading or relinking another list's node.
 struct ORVA_LISTNODE {
     ORVA_LISTNODE* prev;
     ORVA_LISTNODE* next;
     uintptr_t item;
+    ORVA_LINKLIST* list;
 };
 
 struct ORVA_LINKLIST {
@@ -41,7 +45,7 @@ struct ORVA_LINKLIST {
 
 #if UINTPTR_MAX == 0xFFFFFFFFu && defined(_WIN32)
 static_assert(sizeof(ORVA_LINKLIST) == 52, "link list record is 52 bytes");
-static_assert(sizeof(ORVA_LISTNODE) == 12, "list node is 12 bytes");
+static_assert(sizeof(ORVA_LISTNODE) == 16 && offsetof(ORVA_LISTNODE, item) == 8, "list node: three words and its list");
 // The array's count and the list's top share word 11, which is why the two
 // getters are interchangeable on the 32-bit target.
 static_assert(offsetof(ORVA_ARRAY, count) == 44 && offsetof(ORVA_LINKLIST, top) == 44, "word 11");

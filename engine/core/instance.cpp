@@ -285,7 +285,7 @@ void fill_service_table(ORVA_INSTANCE* ins) {
 // leaves it linked, is dropped from the list so the walk always ends.
 void close_records(ORVA_LINKLIST* list) {
     while (ORVA_LISTNODE* top = ORVA_LinkList_GetTop(list)) {
-        const uintptr_t record = ORVA_LinkList_GetItemData(top);
+        const uintptr_t record = ORVA_LinkList_GetItemData(list, top);
         const uint32_t count_before = ORVA_LinkList_GetCount(list);
         ORVA_CloseHandle(reinterpret_cast<ORVA_HANDLE>(record));
         if (ORVA_LinkList_GetCount(list) == count_before) ORVA_LinkList_Erase(list, ORVA_LinkList_GetTop(list));

@@ -23,6 +23,12 @@ private:
 
 ORVA_INSTANCE* owner_of(ORVA_LINKLIST* list) { return list->header.Owner; }
 
+// The node when it is one of the list's, else null: a node of another list
+// (or of none) is refused rather than read or relinked.
+ORVA_LISTNODE* node_in(ORVA_LINKLIST* list, ORVA_LISTNODE* node) {
+    return list && node && node->list == list ? node : nullptr;
+}
+
 void free_nodes(ORVA_LINKLIST* list) {
     ORVA_LISTNODE* node = list->top;
     while (node) {
@@ -47,6 +53,7 @@ ORVA_LISTNODE* insert_before(ORVA_LINKLIST* list, ORVA_LISTNODE* before, uintptr
     auto* node = static_cast<ORVA_LISTNODE*>(owner_of(list)->Calloc(1, sizeof(ORVA_LISTNODE)));
     if (!node) return nullptr;
     node->item = item;
+    node->list = list;
     if (before) {
         node->prev = before->prev;
         node->next = before;
@@ -104,32 +111,44 @@ ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_PushTop(ORVA_LINKLIST* list, uintptr_t
 }
 
 ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_Insert(ORVA_LINKLIST* list, ORVA_LISTNODE* before, uintptr_t item) {
-    return list ? insert_before(list, before, item) : nullptr;
+    if (!list || (before && !node_in(list, before))) return nullptr;
+    return insert_before(list, before, item);
 }
 
 ORVA_EXPORT(uint32_t) ORVA_LinkList_Erase(ORVA_LINKLIST* list, ORVA_LISTNODE* node) {
-    if (!list || !node) return 0;
+    if (!node_in(list, node)) return 0;
     ListGuard guard(list);
     if (node->prev) node->prev->next = node->next;
     if (node->next) node->next->prev = node->prev;
     if (list->top == node) list->top = node->next;
     if (list->bottom == node) list->bottom = node->prev;
     --list->count;
+    node->list = nullptr;
     owner_of(list)->Free(node);
     return 1;
 }
 
-ORVA_EXPORT(uintptr_t) ORVA_LinkList_GetItemData(ORVA_LISTNODE* node) { return node ? node->item : 0; }
+ORVA_EXPORT(uintptr_t) ORVA_LinkList_GetItemData(ORVA_LINKLIST* list, ORVA_LISTNODE* node) {
+    node = node_in(list, node);
+    return node ? node->item : 0;
+}
 
-ORVA_EXPORT(uint32_t) ORVA_LinkList_SetItemData(ORVA_LISTNODE* node, uintptr_t item) {
+ORVA_EXPORT(uint32_t) ORVA_LinkList_SetItemData(ORVA_LINKLIST* list, ORVA_LISTNODE* node, uintptr_t item) {
+    node = node_in(list, node);
     if (!node) return 0;
     node->item = item;
     return 1;
 }
 
-ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_Next(ORVA_LISTNODE* node) { return node ? node->next : nullptr; }
+ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_Next(ORVA_LINKLIST* list, ORVA_LISTNODE* node) {
+    node = node_in(list, node);
+    return node ? node->next : nullptr;
+}
 
-ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_Prev(ORVA_LISTNODE* node) { return node ? node->prev : nullptr; }
+ORVA_EXPORT(ORVA_LISTNODE*) ORVA_LinkList_Prev(ORVA_LINKLIST* list, ORVA_LISTNODE* node) {
+    node = node_in(list, node);
+    return node ? node->prev : nullptr;
+}
 
 ORVA_EXPORT(uint32_t) ORVA_LinkList_Lock(ORVA_LINKLIST* list) {
     if (!list) return 0;

@@ -68,13 +68,12 @@ uint32_t ORVA_CALLBACK decoder_seek(Input* input, const ORVA_TIME* time) {
     return decoder->Seek ? decoder->Seek(decoder, time) : 0;
 }
 
-// A decoder knows the duration only while it is open; before the first
-// play (or after the end) the sound's own duration answers, so a host can
-// ask before playing.
+// The decoder's total answers first, open or not (a decoder the host
+// started, or one that learnt the length at an earlier play); the sound's
+// own duration serves only when the decoder tells none.
 uint32_t ORVA_CALLBACK decoder_duration(Input* input, ORVA_TIME* out) {
     DecoderInputPart& part = input->kind.decoder;
-    const bool open = part.decoder->IsOpen && part.decoder->IsOpen(part.decoder);
-    const ORVA_POSITION* position = open ? position_of(part.decoder) : nullptr;
+    const ORVA_POSITION* position = position_of(part.decoder);
     if (position && position->Duration.unit != 0) {
         *out = position->Duration;
         return 1;

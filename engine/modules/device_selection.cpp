@@ -11,6 +11,9 @@ namespace {
 constexpr uint32_t kInstanceId = ORVA_KIND_INSTANCE;
 constexpr uint32_t kDeviceId = ORVA_KIND_DEVICE & ORVA_KIND_ID_MASK;
 constexpr uint32_t kMixingMask = 0x63F;  // the eight speakers of 7.1
+// More devices than any machine has: a plug-in that claims more is faulty,
+// and its list is not walked for billions of calls.
+constexpr uint32_t kMaxDeviceCount = 4096;
 
 uint32_t channel_mode(uint32_t mask) {
     uint32_t count = 0;
@@ -22,6 +25,7 @@ uint32_t channel_mode(uint32_t mask) {
 const ORVA_DEVICE_DESCRIPTION* find_device_0(ORVA_DEVICE_OBJECT* device, uint32_t direction) {
     if (!device->GetDeviceNums || !device->GetDevice) return nullptr;
     const uint32_t count = device->GetDeviceNums(device);
+    if (count > kMaxDeviceCount) return nullptr;
     for (uint32_t index = 0; index < count; ++index) {
         const ORVA_DEVICE_DESCRIPTION* description = device->GetDevice(device, index);
         if (description && description->Id == 0 && description->Direction == uint16_t(direction)) return description;

@@ -11,8 +11,13 @@ namespace {
 
 using Path = std::basic_string<ORVA_WCHAR>;
 
+// Folders deeper below the start folder are passed over: a tree that deep
+// is a loop the link test cannot see (a bind mount), not a plug-in folder.
+constexpr size_t kMaxFolderDepth = 64;
+
 struct Walk {
     ORVA_INSTANCE* instance;
+    size_t start_length;          // characters of the start folder's path
     ORVA_LINKLIST* pending;       // copies of folder paths, last found at the front
     Path current;                 // the folder being listed, with a backslash appended
     uint32_t recurse;
@@ -33,12 +38,24 @@ ORVA_WCHAR* copy_path(const Path& path) {
     return copy;
 }
 
-bool visit_entry(void* context, const ORVA_WCHAR* name, bool is_directory) {
+// Folders below the start folder, counted by the separators the walk
+// appended (names never hold one).
+size_t depth_of(const Walk& walk, const Path& folder) {
+    size_t depth = 0;
+    for (size_t i = walk.start_length; i < folder.size(); ++i)
+        if (folder[i] == ORVA_WCHAR('\\')) ++depth;
+    return depth;
+}
+
+bool visit_entry(void* context, const ORVA_WCHAR* name, platform::EntryKind kind) {
     auto* walk = static_cast<Walk*>(context);
     if (is_dot_or_dot_dot(name)) return true;
+    // A link to a folder may lead back above itself and the walk would
+    // never end; the folder it names is walked where it really lies.
+    if (kind == platform::EntryKind::kLinkedFolder) return true;
     Path path = walk->current + name;
-    if (is_directory) {
-        if (!walk->recurse) return true;
+    if (kind == platform::EntryKind::kFolder) {
+        if (!walk->recurse || depth_of(*walk, path) > kMaxFolderDepth) return true;
         ORVA_WCHAR* copy = copy_path(path);
         if (copy && !ORVA_LinkList_PushTop(walk->pending, reinterpret_cast<uintptr_t>(copy))) ORVA_Free(copy);
         return true;
@@ -80,22 +97,23 @@ uint32_t ORVA_CALLBACK load_if_plugin(void* user, const ORVA_WCHAR* path) {
 ORVA_EXPORT(uint32_t) ORVA_LoopFile(ORVA_INSTANCE* instance, const ORVA_WCHAR* directory, uint32_t recurse, void* user,
                                     ORVA_LOOPFILEPROC callback, uint32_t* count) {
     if (!instance || !directory || !callback) return fail(ORVA_ERROR_INVALID_ARGUMENT);
-    Walk walk{instance, instance->LinkList_Create(instance, 0), Path(), recurse, user, callback, 0, false};
+    const Path start(directory);
+    Walk walk{instance, start.size(), instance->LinkList_Create(instance, 0), Path(), recurse, user, callback, 0, false};
     if (!walk.pending) return 0;
 
-    list(&walk, Path(directory));
+    list(&walk, start);
     while (!walk.stopped) {
         ORVA_LISTNODE* next = ORVA_LinkList_GetTop(walk.pending);
         if (!next) break;
-        auto* folder = reinterpret_cast<ORVA_WCHAR*>(ORVA_LinkList_GetItemData(next));
+        auto* folder = reinterpret_cast<ORVA_WCHAR*>(ORVA_LinkList_GetItemData(walk.pending, next));
         ORVA_LinkList_Erase(walk.pending, next);
         Path path(folder);
         ORVA_Free(folder);
         list(&walk, path);
     }
 
-    for (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(walk.pending); node; node = ORVA_LinkList_Next(node))
-        ORVA_Free(reinterpret_cast<void*>(ORVA_LinkList_GetItemData(node)));
+    for (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(walk.pending); node; node = ORVA_LinkList_Next(walk.pending, node))
+        ORVA_Free(reinterpret_cast<void*>(ORVA_LinkList_GetItemData(walk.pending, node)));
     ORVA_CloseHandle(walk.pending);
     if (count) *count = walk.files;
     return 1;

@@ -24,19 +24,23 @@ ORVA_MODULE_MAIN* main_of(ORVA_PLUGIN* plugin, uint32_t index) {
     return get_main ? get_main() : nullptr;
 }
 
-// Unregisters the plug-in's own modules; a module of the same GUID that
-// someone else registered is left alone. Returns how many went.
+// Closes every registered module record that came from this plug-in; a
+// module of the same GUID that someone else registered is left alone. The
+// plug-in is not asked for its modules again: its entry may answer
+// otherwise by now, and a record left registered would call into the
+// library after it is released. Returns how many went.
 uint32_t unregister_modules(ORVA_INSTANCE* ins, ORVA_PLUGIN* plugin) {
+    ORVA_LINKLIST* modules = ins->ModuleList;
     uint32_t count = 0;
-    for (uint32_t i = 0; i < plugin->ModuleCount; ++i) {
-        const ORVA_MODULE_DESCRIPTOR* descriptor = descriptor_of(main_of(plugin, i));
-        if (!descriptor) continue;
-        ORVA_LISTNODE* node = find_module(ins->ModuleList, descriptor->Guid);
-        if (!node) continue;
-        auto* record = reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(node));
-        if (record->Plugin != plugin) continue;
-        ORVA_CloseHandle(record);
-        ++count;
+    ORVA_LISTNODE* node = ORVA_LinkList_GetTop(modules);
+    while (node) {
+        auto* record = reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(modules, node));
+        ORVA_LISTNODE* next = ORVA_LinkList_Next(modules, node);  // closing unlinks this node only
+        if (record && record->Plugin == plugin) {
+            ORVA_CloseHandle(record);
+            ++count;
+        }
+        node = next;
     }
     return count;
 }
@@ -63,8 +67,8 @@ void ORVA_CALLBACK plugin_close(ORVA_HANDLE handle) {
 }
 
 bool plugin_loaded(ORVA_INSTANCE* ins, const ORVA_GUID& guid) {
-    for (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(ins->PluginList); node; node = ORVA_LinkList_Next(node)) {
-        auto* other = reinterpret_cast<ORVA_PLUGIN*>(ORVA_LinkList_GetItemData(node));
+    for (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(ins->PluginList); node; node = ORVA_LinkList_Next(ins->PluginList, node)) {
+        auto* other = reinterpret_cast<ORVA_PLUGIN*>(ORVA_LinkList_GetItemData(ins->PluginList, node));
         if (same_guid(other->Guid, guid)) return true;
     }
     return false;
@@ -163,7 +167,7 @@ ORVA_EXPORT(uint32_t) ORVA_Ins_GetModule(ORVA_INSTANCE* instance, ORVA_PLUGIN* p
     if (!instance || !plugin || !out || index >= plugin->ModuleCount) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     const ORVA_MODULE_DESCRIPTOR* descriptor = descriptor_of(main_of(plugin, index));
     ORVA_LISTNODE* node = descriptor ? find_module(instance->ModuleList, descriptor->Guid) : nullptr;
-    *out = node ? reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(node)) : nullptr;
+    *out = reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(instance->ModuleList, node));
     return 1;
 }
 

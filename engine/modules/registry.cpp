@@ -17,18 +17,17 @@ void erase_every(ORVA_LINKLIST* list, const void* record) {
     while (ORVA_LISTNODE* node = find_item(list, record)) ORVA_LinkList_Erase(list, node);
 }
 
-// Unlinks the record from the module list and its factory's lists, then
-// frees it. Every active entry goes: an entry left behind would point at
-// freed memory.
+// Unlinks the record from the module list and from every factory's lists,
+// then frees it. The factories are not chosen by the type the module
+// reports now: its descriptor may tell another type than at registration,
+// or nothing, and an entry left behind would point at freed memory.
 void ORVA_CALLBACK module_record_close(ORVA_HANDLE handle) {
     auto* record = static_cast<ORVA_MODULE_RECORD*>(handle);
     ORVA_INSTANCE* ins = record->Header.Owner;
     ORVA_LISTNODE* node = find_item(ins->ModuleList, record);
     if (!node) return;  // not registered: not ours to free
     ORVA_LinkList_Erase(ins->ModuleList, node);
-    const ORVA_MODULE_DESCRIPTOR* descriptor = descriptor_of(record->Main);
-    if (descriptor && descriptor->Type < 4) {
-        ORVA_FACTORY& factory = ins->Factories[descriptor->Type];
+    for (ORVA_FACTORY& factory : ins->Factories) {
         erase_every(factory.Modules, record);
         erase_every(factory.Active, record);
     }
@@ -62,8 +61,8 @@ ORVA_HANDLE create_module_object(ORVA_MODULE_MAIN* main, ORVA_INSTANCE* instance
 ORVA_LISTNODE* find_module(ORVA_LINKLIST* list, const ORVA_GUID& guid) {
     ORVA_LinkList_Lock(list);
     ORVA_LISTNODE* node = ORVA_LinkList_GetTop(list);
-    for (; node; node = ORVA_LinkList_Next(node)) {
-        auto* record = reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(node));
+    for (; node; node = ORVA_LinkList_Next(list, node)) {
+        auto* record = reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(list, node));
         const ORVA_MODULE_DESCRIPTOR* descriptor = descriptor_of(record->Main);
         if (descriptor && same_guid(descriptor->Guid, guid)) break;
     }
@@ -74,7 +73,7 @@ ORVA_LISTNODE* find_module(ORVA_LINKLIST* list, const ORVA_GUID& guid) {
 ORVA_LISTNODE* find_item(ORVA_LINKLIST* list, const void* record) {
     ORVA_LinkList_Lock(list);
     ORVA_LISTNODE* node = ORVA_LinkList_GetTop(list);
-    while (node && ORVA_LinkList_GetItemData(node) != reinterpret_cast<uintptr_t>(record)) node = ORVA_LinkList_Next(node);
+    while (node && ORVA_LinkList_GetItemData(list, node) != reinterpret_cast<uintptr_t>(record)) node = ORVA_LinkList_Next(list, node);
     ORVA_LinkList_Unlock(list);
     return node;
 }
@@ -137,14 +136,14 @@ ORVA_EXPORT(uint32_t) ORVA_Ins_UnregisterModule(ORVA_INSTANCE* instance, const O
     if (!instance || !guid) return 0;
     ORVA_LISTNODE* node = find_module(instance->ModuleList, *guid);
     if (!node) return fail(ORVA_ERROR_NOT_FOUND);
-    ORVA_CloseHandle(reinterpret_cast<ORVA_HANDLE>(ORVA_LinkList_GetItemData(node)));
+    ORVA_CloseHandle(reinterpret_cast<ORVA_HANDLE>(ORVA_LinkList_GetItemData(instance->ModuleList, node)));
     return 1;
 }
 
 ORVA_EXPORT(uint32_t) ORVA_Ins_LookupModule(ORVA_INSTANCE* instance, const ORVA_GUID* guid, ORVA_MODULE_RECORD** out) {
     if (!instance || !guid || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     ORVA_LISTNODE* node = find_module(instance->ModuleList, *guid);
-    *out = node ? reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(node)) : nullptr;
+    *out = reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(instance->ModuleList, node));
     return 1;
 }
 
@@ -165,7 +164,7 @@ ORVA_EXPORT(uint32_t) ORVA_Ins_CreateObject(ORVA_INSTANCE* instance, const ORVA_
     *out = nullptr;
     ORVA_LISTNODE* node = find_module(instance->ModuleList, *guid);
     if (!node) return 0;
-    auto* record = reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(node));
+    auto* record = reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(instance->ModuleList, node));
     if (!record->Main->CreateObject) return 0;
     *out = create_module_object(record->Main, instance);
     return 1;

@@ -90,10 +90,15 @@ void* library_load(const ORVA_WCHAR* path);
 void* library_symbol(void* library, const char* name);
 void library_release(void* library);
 
+// What a directory entry is. A linked folder is a symbolic link to a folder
+// (or, on Windows, a junction or directory link): walking into it may lead
+// back to where the walk came from.
+enum class EntryKind { kFile, kFolder, kLinkedFolder };
+
 // Lists one directory (no pattern: every entry), calling visit for each
 // entry with its bare name. Returns false when the directory cannot be
 // listed. visit returns false to end the listing early.
-using DirectoryVisitor = bool (*)(void* context, const ORVA_WCHAR* name, bool is_directory);
+using DirectoryVisitor = bool (*)(void* context, const ORVA_WCHAR* name, EntryKind kind);
 bool list_directory(const ORVA_WCHAR* directory, DirectoryVisitor visit, void* context);
 
 // Folds a path in place to the case the walk hands out: lower case where

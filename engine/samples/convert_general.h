@@ -13,8 +13,8 @@
 // Samples go through a small block on the stack, read in one loop and
 // written in another; both loops are element-wise code that the compiler
 // vectorises, or SSE2 code where it cannot (float rounding, 3-byte
-// samples). Blocks are visited upward or downward by address, so the same
-// buffer can be converted to a wider or a narrower format. Common cases skip
+// samples). Blocks are visited in the order visit_runs gives, so source and
+// destination may overlap in any way. Common cases skip
 // the intermediate words: integers to F32 between buffers that do not
 // overlap, and F32 to 1-, 2- and 3-byte samples.
 #pragma once
@@ -224,16 +224,18 @@ inline bool regions_apart(const void* a, size_t a_bytes, const void* b, size_t b
     return a_begin + a_bytes <= b_begin || b_begin + b_bytes <= a_begin;
 }
 
-// One block: the fused path where there is one, then the two loops.
+// One block: the fused path where there is one, then the two loops. The
+// fused paths read and write as they go upward (packed stores also reach
+// two samples ahead); a block visited downward is read whole first.
 template <int From, int To>
 inline void convert_block(const unsigned char* in, unsigned char* out, size_t n, unsigned src_bits,
-                          unsigned dst_bits, int32_t* words) {
+                          unsigned dst_bits, int32_t* words, bool upward) {
     size_t done = 0;
 #if defined(__SSE2__)
     if constexpr (From == kClassFloat && (To == kClassSigned8 || To == kClassUnsigned8 || To == kClassSigned16)) {
-        done = floats_to_narrow<To>(in, out, n, dst_bits);
+        if (upward) done = floats_to_narrow<To>(in, out, n, dst_bits);
     } else if constexpr (From == kClassFloat && (To == kClassPackedLE || To == kClassPackedBE)) {
-        done = to_packed<To == kClassPackedBE, true>(in, out, n, 32 - dst_bits, value_mask(dst_bits));
+        if (upward) done = to_packed<To == kClassPackedBE, true>(in, out, n, 32 - dst_bits, value_mask(dst_bits));
     }
 #endif
     if (done == n) return;
@@ -260,26 +262,28 @@ void ORVA_CALLBACK convert(const void* src, uint32_t src_bits, void* dst, uint32
     if constexpr (To == kClassFloat && (From == kClassPackedLE || From == kClassPackedBE)) {
         if (regions_apart(in, count * in_width, out, count * out_width)) {
             const size_t done = from_packed<From == kClassPackedBE, true>(in, out, count, 32 - b);
-            if (done < count) convert_block<From, To>(in + done * 3, out + done * 4, count - done, b, d, words);
+            if (done < count) convert_block<From, To>(in + done * 3, out + done * 4, count - done, b, d, words, true);
             return;
         }
     }
 #endif
 
-    if (convert_upward(src, dst, in_width, out_width)) {
-        for (size_t first = 0; first < count;) {
-            const size_t n = count - first < kBlock ? count - first : kBlock;
-            convert_block<From, To>(in + first * in_width, out + first * out_width, n, b, d, words);
-            first += n;
+    visit_runs(in, out, count, in_width, out_width, [&](size_t first_of_run, size_t end_of_run, bool upward) {
+        if (upward) {
+            for (size_t first = first_of_run; first < end_of_run;) {
+                const size_t n = end_of_run - first < kBlock ? end_of_run - first : kBlock;
+                convert_block<From, To>(in + first * in_width, out + first * out_width, n, b, d, words, true);
+                first += n;
+            }
+        } else {
+            for (size_t end = end_of_run; end > first_of_run;) {
+                const size_t n = end - first_of_run < kBlock ? end - first_of_run : kBlock;
+                const size_t first = end - n;
+                convert_block<From, To>(in + first * in_width, out + first * out_width, n, b, d, words, false);
+                end = first;
+            }
         }
-    } else {
-        for (size_t end = count; end > 0;) {
-            const size_t n = end < kBlock ? end : kBlock;
-            const size_t first = end - n;
-            convert_block<From, To>(in + first * in_width, out + first * out_width, n, b, d, words);
-            end = first;
-        }
-    }
+    });
 }
 
 }  // namespace orva::samples::general

@@ -9,24 +9,59 @@
 
 namespace orva::samples {
 
-// A destination below the source is filled upward and one above it
-// downward; at the same address, narrower samples upward and wider ones
-// downward. Every sample is then read before its bytes are overwritten, so
-// widening and narrowing in place both work.
-inline bool convert_upward(const void* src, const void* dst, size_t in_width, size_t out_width) {
-    const uintptr_t from = reinterpret_cast<uintptr_t>(src), to = reinterpret_cast<uintptr_t>(dst);
-    return to < from || (to == from && out_width <= in_width);
+// The order in which a converter visits samples so that every source
+// sample is read before a write lands on its bytes, for any placement of
+// source and destination (apart, at the same address, or overlapping in
+// part). Samples [0, pivot) are visited first, upward when lower_upward is
+// set and downward otherwise; then [pivot, count) in the other direction.
+//
+// With delta = dst - src in bytes and grow = out_width - in_width, writing
+// sample i upward is safe while the samples above it are still in place:
+// delta + grow x (i + 1) <= 0; writing it downward is safe while those below
+// are: delta + grow x i >= 0. Equal widths need one direction (memmove's
+// rule). A wider destination below the source is safe upward for the first
+// (src - dst) / grow samples and downward for the rest; a narrower one above
+// the source downward for the first ceil((dst - src) / -grow) and upward for
+// the rest. Samples are visited in blocks of any size, each read whole
+// before it is written, and the rule holds for them as for single samples.
+struct VisitOrder {
+    size_t pivot;
+    bool lower_upward;
+};
+
+inline VisitOrder visit_order(const void* src, const void* dst, size_t count, size_t in_width, size_t out_width) {
+    const int64_t delta = int64_t(uint64_t(reinterpret_cast<uintptr_t>(dst))) -
+                          int64_t(uint64_t(reinterpret_cast<uintptr_t>(src)));
+    auto clamped = [count](int64_t pivot) { return pivot <= 0 ? size_t(0) : uint64_t(pivot) >= count ? count : size_t(pivot); };
+    if (out_width == in_width) return VisitOrder{count, delta <= 0};
+    if (out_width > in_width) {
+        const int64_t grow = int64_t(out_width - in_width);
+        return VisitOrder{delta < 0 ? clamped(-delta / grow) : 0, true};
+    }
+    const int64_t shrink = int64_t(in_width - out_width);
+    return VisitOrder{delta > 0 ? clamped((delta + shrink - 1) / shrink) : 0, false};
 }
 
-// Calls step(i) for every sample index in that order.
+// Calls visit(first, end, upward) for the two runs of samples in that order.
+template <typename VisitRun>
+inline void visit_runs(const void* src, const void* dst, size_t count, size_t in_width, size_t out_width,
+                       VisitRun visit) {
+    const VisitOrder order = visit_order(src, dst, count, in_width, out_width);
+    if (order.pivot > 0) visit(size_t(0), order.pivot, order.lower_upward);
+    if (order.pivot < count) visit(order.pivot, count, !order.lower_upward);
+}
+
+// Calls step(i) for every sample index in a safe order.
 template <typename Step>
 inline void visit_samples(const void* src, const void* dst, uint32_t count, size_t in_width, size_t out_width,
                           Step step) {
-    if (convert_upward(src, dst, in_width, out_width)) {
-        for (size_t i = 0; i < count; ++i) step(i);
-    } else {
-        for (size_t i = count; i-- > 0;) step(i);
-    }
+    visit_runs(src, dst, count, in_width, out_width, [&](size_t first, size_t end, bool upward) {
+        if (upward) {
+            for (size_t i = first; i < end; ++i) step(i);
+        } else {
+            for (size_t i = end; i-- > first;) step(i);
+        }
+    });
 }
 
 // The low byte of a bits argument, kept within 1..max so that the shifts

@@ -36,14 +36,14 @@ bool resize_value(ORVA_TAG_FIELD* field, uint32_t bytes) {
 
 bool usable_name(const char* name) { return name && strnlen(name, ORVA_TAG_NAME_MAX + 1) <= ORVA_TAG_NAME_MAX; }
 
-ORVA_TAG_FIELD* field_of(ORVA_LISTNODE* node) {
-    return reinterpret_cast<ORVA_TAG_FIELD*>(ORVA_LinkList_GetItemData(node));
+ORVA_TAG_FIELD* field_of(ORVA_LINKLIST* items, ORVA_LISTNODE* node) {
+    return reinterpret_cast<ORVA_TAG_FIELD*>(ORVA_LinkList_GetItemData(items, node));
 }
 
 ORVA_LISTNODE* find_item(ORVA_LINKLIST* items, const char* name) {
     if (!items || !name) return nullptr;
-    for (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(items); node; node = ORVA_LinkList_Next(node)) {
-        const ORVA_TAG_FIELD* field = field_of(node);
+    for (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(items); node; node = ORVA_LinkList_Next(items, node)) {
+        const ORVA_TAG_FIELD* field = field_of(items, node);
         if (field && std::strncmp(field->Name, name, ORVA_TAG_NAME_BYTES) == 0) return node;
     }
     return nullptr;
@@ -52,7 +52,7 @@ ORVA_LISTNODE* find_item(ORVA_LINKLIST* items, const char* name) {
 ORVA_LISTNODE* item_at(ORVA_LINKLIST* items, uint32_t index) {
     if (!items || index >= ORVA_LinkList_GetCount(items)) return nullptr;
     ORVA_LISTNODE* node = ORVA_LinkList_GetTop(items);
-    for (uint32_t i = 0; node && i < index; ++i) node = ORVA_LinkList_Next(node);
+    for (uint32_t i = 0; node && i < index; ++i) node = ORVA_LinkList_Next(items, node);
     return node;
 }
 
@@ -60,7 +60,7 @@ ORVA_TAG_FIELD* set_bytes(ORVA_LINKLIST* items, const char* name, const void* da
                           uint32_t record_size) {
     if (!items || !usable_name(name) || !data || bytes == 0) return nullptr;
     if (ORVA_LISTNODE* node = find_item(items, name)) {
-        ORVA_TAG_FIELD* field = field_of(node);
+        ORVA_TAG_FIELD* field = field_of(items, node);
         if (!resize_value(field, bytes)) return nullptr;
         std::memmove(field->Data, data, bytes);
         return field;
@@ -158,9 +158,9 @@ bool put_record(ORVA_LINKLIST* items, const char* name, ORVA_TAG_FIELD* field) {
     char own_name[ORVA_TAG_NAME_BYTES] = {};
     std::memcpy(own_name, name, std::strlen(name));
     if (ORVA_LISTNODE* node = find_item(items, name)) {
-        ORVA_TAG_FIELD* old = field_of(node);
+        ORVA_TAG_FIELD* old = field_of(items, node);
         if (old == field) return true;
-        ORVA_LinkList_SetItemData(node, reinterpret_cast<uintptr_t>(field));
+        ORVA_LinkList_SetItemData(items, node, reinterpret_cast<uintptr_t>(field));
         ORVA_Tag_FreeField(old);
     } else if (!ORVA_LinkList_PushTop(items, reinterpret_cast<uintptr_t>(field))) {
         return false;
@@ -171,7 +171,7 @@ bool put_record(ORVA_LINKLIST* items, const char* name, ORVA_TAG_FIELD* field) {
 
 bool erase_item(ORVA_LINKLIST* items, ORVA_LISTNODE* node) {
     if (!items || !node) return false;
-    ORVA_TAG_FIELD* field = field_of(node);
+    ORVA_TAG_FIELD* field = field_of(items, node);
     ORVA_LinkList_Erase(items, node);
     ORVA_Tag_FreeField(field);
     return true;

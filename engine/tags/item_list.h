@@ -10,7 +10,7 @@
 namespace orva::tags {
 
 // Item lists hold ORVA_TAG_FIELD pointers in their nodes.
-ORVA_TAG_FIELD* field_of(ORVA_LISTNODE* node);
+ORVA_TAG_FIELD* field_of(ORVA_LINKLIST* items, ORVA_LISTNODE* node);
 
 // The node of the item of that name nearest the top, or 0 (also for a null
 // name). Names compare byte for byte.

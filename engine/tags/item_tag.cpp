@@ -15,7 +15,7 @@ uint32_t ORVA_CALLBACK get_string_ex(ORVA_TAG* tag, const char* name, void* buff
                                      uint32_t stored_type, uint32_t wanted_type) {
     ORVA_LISTNODE* node = find_item(self(tag)->items, name);
     if (!node) return ORVA_TAG_NO_ITEM;
-    return get_text(field_of(node), buffer, bytes, stored_type, wanted_type);
+    return get_text(field_of(self(tag)->items, node), buffer, bytes, stored_type, wanted_type);
 }
 
 uint32_t ORVA_CALLBACK get_string(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes) {
@@ -24,13 +24,13 @@ uint32_t ORVA_CALLBACK get_string(ORVA_TAG* tag, const char* name, void* buffer,
 
 uint32_t ORVA_CALLBACK get_int(ORVA_TAG* tag, const char* name, int32_t* out) {
     ORVA_LISTNODE* node = find_item(self(tag)->items, name);
-    return node && get_decimal(field_of(node), self(tag)->coder_type, out) ? 1 : 0;
+    return node && get_decimal(field_of(self(tag)->items, node), self(tag)->coder_type, out) ? 1 : 0;
 }
 
 uint32_t ORVA_CALLBACK get_binary_op(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes) {
     ORVA_LISTNODE* node = find_item(self(tag)->items, name);
     if (!node) return ORVA_TAG_NO_ITEM;
-    return get_binary(field_of(node), buffer, bytes);
+    return get_binary(field_of(self(tag)->items, node), buffer, bytes);
 }
 
 uint32_t ORVA_CALLBACK set_string_ex(ORVA_TAG* tag, const char* name, const void* text, uint32_t source_type,
@@ -77,7 +77,7 @@ uint32_t ORVA_CALLBACK item_count(ORVA_TAG* tag) { return ORVA_LinkList_GetCount
 
 const char* ORVA_CALLBACK name_at(ORVA_TAG* tag, uint32_t index) {
     ORVA_LISTNODE* node = item_at(self(tag)->items, index);
-    return node ? field_of(node)->Name : nullptr;
+    return node ? field_of(self(tag)->items, node)->Name : nullptr;
 }
 
 uint32_t ORVA_CALLBACK clear(ORVA_TAG* tag) {
@@ -89,7 +89,7 @@ uint32_t ORVA_CALLBACK clear(ORVA_TAG* tag) {
 
 ORVA_TAG_FIELD* ORVA_CALLBACK get_item(ORVA_TAG* tag, const char* name) {
     ORVA_LISTNODE* node = find_item(self(tag)->items, name);
-    return node ? field_of(node) : nullptr;
+    return node ? field_of(self(tag)->items, node) : nullptr;
 }
 
 uint32_t ORVA_CALLBACK set_item(ORVA_TAG* tag, const char* name, ORVA_TAG_FIELD* field) {

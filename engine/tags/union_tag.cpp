@@ -17,7 +17,11 @@ struct UnionTag {
 
 UnionTag* self(ORVA_TAG* tag) { return reinterpret_cast<UnionTag*>(tag); }
 
-ORVA_TAG* child_of(ORVA_LISTNODE* node) { return reinterpret_cast<ORVA_TAG*>(ORVA_LinkList_GetItemData(node)); }
+ORVA_TAG* child_of(ORVA_TAG* tag, ORVA_LISTNODE* node) {
+    return reinterpret_cast<ORVA_TAG*>(ORVA_LinkList_GetItemData(self(tag)->children, node));
+}
+
+ORVA_LISTNODE* next_child(ORVA_TAG* tag, ORVA_LISTNODE* node) { return ORVA_LinkList_Next(self(tag)->children, node); }
 
 ORVA_LISTNODE* first(ORVA_TAG* tag) { return ORVA_LinkList_GetTop(self(tag)->children); }
 
@@ -31,8 +35,8 @@ void rewind(ORVA_STREAM* stream) {
 uint32_t ORVA_CALLBACK get_type(ORVA_TAG*) { return ORVA_TAG_UNION; }
 
 uint32_t ORVA_CALLBACK get_string(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes) {
-    for (ORVA_LISTNODE* n = first(tag); n; n = ORVA_LinkList_Next(n)) {
-        ORVA_TAG* child = child_of(n);
+    for (ORVA_LISTNODE* n = first(tag); n; n = next_child(tag, n)) {
+        ORVA_TAG* child = child_of(tag, n);
         if (!child->GetItemAsString) continue;
         const uint32_t result = child->GetItemAsString(child, name, buffer, bytes);
         if (answered(result)) return result;
@@ -42,8 +46,8 @@ uint32_t ORVA_CALLBACK get_string(ORVA_TAG* tag, const char* name, void* buffer,
 
 uint32_t ORVA_CALLBACK get_string_ex(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes,
                                      uint32_t stored_type, uint32_t wanted_type) {
-    for (ORVA_LISTNODE* n = first(tag); n; n = ORVA_LinkList_Next(n)) {
-        ORVA_TAG* child = child_of(n);
+    for (ORVA_LISTNODE* n = first(tag); n; n = next_child(tag, n)) {
+        ORVA_TAG* child = child_of(tag, n);
         if (!child->GetItemAsStringEx) continue;
         const uint32_t result = child->GetItemAsStringEx(child, name, buffer, bytes, stored_type, wanted_type);
         if (answered(result)) return result;
@@ -52,16 +56,16 @@ uint32_t ORVA_CALLBACK get_string_ex(ORVA_TAG* tag, const char* name, void* buff
 }
 
 uint32_t ORVA_CALLBACK get_int(ORVA_TAG* tag, const char* name, int32_t* out) {
-    for (ORVA_LISTNODE* n = first(tag); n; n = ORVA_LinkList_Next(n)) {
-        ORVA_TAG* child = child_of(n);
+    for (ORVA_LISTNODE* n = first(tag); n; n = next_child(tag, n)) {
+        ORVA_TAG* child = child_of(tag, n);
         if (child->GetItemAsInt && child->GetItemAsInt(child, name, out)) return 1;
     }
     return 0;
 }
 
 uint32_t ORVA_CALLBACK get_binary(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes) {
-    for (ORVA_LISTNODE* n = first(tag); n; n = ORVA_LinkList_Next(n)) {
-        ORVA_TAG* child = child_of(n);
+    for (ORVA_LISTNODE* n = first(tag); n; n = next_child(tag, n)) {
+        ORVA_TAG* child = child_of(tag, n);
         if (!child->GetItemAsBinary) continue;
         const uint32_t result = child->GetItemAsBinary(child, name, buffer, bytes);
         if (answered(result)) return result;
@@ -70,8 +74,8 @@ uint32_t ORVA_CALLBACK get_binary(ORVA_TAG* tag, const char* name, void* buffer,
 }
 
 ORVA_TAG_FIELD* ORVA_CALLBACK get_item(ORVA_TAG* tag, const char* name) {
-    for (ORVA_LISTNODE* n = first(tag); n; n = ORVA_LinkList_Next(n)) {
-        ORVA_TAG* child = child_of(n);
+    for (ORVA_LISTNODE* n = first(tag); n; n = next_child(tag, n)) {
+        ORVA_TAG* child = child_of(tag, n);
         if (!child->GetItem) continue;
         if (ORVA_TAG_FIELD* field = child->GetItem(child, name)) return field;
     }
@@ -81,8 +85,8 @@ ORVA_TAG_FIELD* ORVA_CALLBACK get_item(ORVA_TAG* tag, const char* name) {
 // Each child finds its own tag from the stream's start; the result does not
 // depend on the children.
 uint32_t ORVA_CALLBACK load(ORVA_TAG* tag, ORVA_STREAM* stream) {
-    for (ORVA_LISTNODE* n = first(tag); n; n = ORVA_LinkList_Next(n)) {
-        ORVA_TAG* child = child_of(n);
+    for (ORVA_LISTNODE* n = first(tag); n; n = next_child(tag, n)) {
+        ORVA_TAG* child = child_of(tag, n);
         rewind(stream);
         if (child->Load) child->Load(child, stream);
     }
@@ -91,8 +95,8 @@ uint32_t ORVA_CALLBACK load(ORVA_TAG* tag, ORVA_STREAM* stream) {
 }
 
 uint32_t ORVA_CALLBACK save(ORVA_TAG* tag, ORVA_STREAM* stream) {
-    for (ORVA_LISTNODE* n = first(tag); n; n = ORVA_LinkList_Next(n)) {
-        ORVA_TAG* child = child_of(n);
+    for (ORVA_LISTNODE* n = first(tag); n; n = next_child(tag, n)) {
+        ORVA_TAG* child = child_of(tag, n);
         rewind(stream);
         if (child->Save) child->Save(child, stream);
     }
@@ -101,8 +105,8 @@ uint32_t ORVA_CALLBACK save(ORVA_TAG* tag, ORVA_STREAM* stream) {
 }
 
 uint32_t ORVA_CALLBACK clear(ORVA_TAG* tag) {
-    for (ORVA_LISTNODE* n = first(tag); n; n = ORVA_LinkList_Next(n)) {
-        ORVA_TAG* child = child_of(n);
+    for (ORVA_LISTNODE* n = first(tag); n; n = next_child(tag, n)) {
+        ORVA_TAG* child = child_of(tag, n);
         if (child->Clear) child->Clear(child);
     }
     return 1;
@@ -111,8 +115,8 @@ uint32_t ORVA_CALLBACK clear(ORVA_TAG* tag) {
 uint32_t ORVA_CALLBACK erase(ORVA_TAG* tag, ORVA_STREAM* stream, uint32_t cut, uint64_t*, uint64_t*) {
     const uint64_t noted = stream && stream->Tell64 ? stream->Tell64(stream) : 0;
     uint32_t found = 0;
-    for (ORVA_LISTNODE* n = first(tag); n; n = ORVA_LinkList_Next(n)) {
-        ORVA_TAG* child = child_of(n);
+    for (ORVA_LISTNODE* n = first(tag); n; n = next_child(tag, n)) {
+        ORVA_TAG* child = child_of(tag, n);
         if (child->Erase && child->Erase(child, stream, cut, nullptr, nullptr)) ++found;
     }
     if (stream && stream->Seek64) stream->Seek64(stream, static_cast<int64_t>(noted), ORVA_SEEK_BEGIN);
@@ -126,9 +130,9 @@ ORVA_TAG* ORVA_CALLBACK child_at(ORVA_TAG* tag, uint32_t index) {
 }
 
 ORVA_LISTNODE* child_node_of_type(ORVA_TAG* tag, uint32_t type) {
-    for (ORVA_LISTNODE* n = first(tag); n; n = ORVA_LinkList_Next(n)) {
+    for (ORVA_LISTNODE* n = first(tag); n; n = next_child(tag, n)) {
         uint32_t child_type = 0;
-        if (type_of(child_of(n), &child_type) && child_type == type) return n;
+        if (type_of(child_of(tag, n), &child_type) && child_type == type) return n;
     }
     return nullptr;
 }
@@ -159,39 +163,39 @@ uint32_t ORVA_CALLBACK add_child(ORVA_TAG* tag, ORVA_TAG* child) {
 uint32_t ORVA_CALLBACK del_child(ORVA_TAG* tag, uint32_t type) {
     ORVA_LISTNODE* node = child_node_of_type(tag, type);
     if (!node) return 0;
-    ORVA_TAG* child = child_of(node);
+    ORVA_TAG* child = child_of(tag, node);
     ORVA_LinkList_Erase(self(tag)->children, node);
     ORVA_CloseHandle(child);
     return 1;
 }
 
 uint32_t ORVA_CALLBACK is_modified(ORVA_TAG* tag) {
-    for (ORVA_LISTNODE* n = first(tag); n; n = ORVA_LinkList_Next(n)) {
-        ORVA_TAG* child = child_of(n);
+    for (ORVA_LISTNODE* n = first(tag); n; n = next_child(tag, n)) {
+        ORVA_TAG* child = child_of(tag, n);
         if (child->IsModified && child->IsModified(child)) return 1;
     }
     return 0;
 }
 
 uint32_t ORVA_CALLBACK set_modify(ORVA_TAG* tag, uint32_t modified) {
-    for (ORVA_LISTNODE* n = first(tag); n; n = ORVA_LinkList_Next(n)) {
-        ORVA_TAG* child = child_of(n);
+    for (ORVA_LISTNODE* n = first(tag); n; n = next_child(tag, n)) {
+        ORVA_TAG* child = child_of(tag, n);
         if (child->SetModify) child->SetModify(child, modified);
     }
     return 1;
 }
 
 uint32_t ORVA_CALLBACK is_create(ORVA_TAG* tag) {
-    for (ORVA_LISTNODE* n = first(tag); n; n = ORVA_LinkList_Next(n)) {
-        ORVA_TAG* child = child_of(n);
+    for (ORVA_LISTNODE* n = first(tag); n; n = next_child(tag, n)) {
+        ORVA_TAG* child = child_of(tag, n);
         if (child->IsCreate && !child->IsCreate(child)) return 0;
     }
     return 1;
 }
 
 uint32_t ORVA_CALLBACK is_loaded(ORVA_TAG* tag) {
-    for (ORVA_LISTNODE* n = first(tag); n; n = ORVA_LinkList_Next(n)) {
-        ORVA_TAG* child = child_of(n);
+    for (ORVA_LISTNODE* n = first(tag); n; n = next_child(tag, n)) {
+        ORVA_TAG* child = child_of(tag, n);
         if (child->IsLoaded && child->IsLoaded(child)) return 1;
     }
     return 0;
@@ -200,7 +204,7 @@ uint32_t ORVA_CALLBACK is_loaded(ORVA_TAG* tag) {
 void ORVA_CALLBACK union_close(ORVA_HANDLE handle) {
     auto* tag = static_cast<UnionTag*>(handle);
     while (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(tag->children)) {
-        ORVA_TAG* child = child_of(node);
+        ORVA_TAG* child = child_of(&tag->ops, node);
         ORVA_LinkList_Erase(tag->children, node);
         ORVA_CloseHandle(child);
     }

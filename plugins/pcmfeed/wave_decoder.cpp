@@ -328,6 +328,7 @@ ORVA_HANDLE create_wave_decoder(ORVA_INSTANCE* instance, ORVA_MODULE_MAIN* main)
     d->ops.GetParam = get_param;
     d->ops.SetParam = set_param;
     update_position(d);
+    d->where.Duration = ORVA_TIME{};  // no file read yet: the length is not known (unit 0)
     return d;
 }
 

@@ -24,9 +24,9 @@ protected:
     std::vector<uintptr_t> items() {
         std::vector<uintptr_t> out;
         ORVA_LISTNODE* prev = nullptr;
-        for (ORVA_LISTNODE* n = ORVA_LinkList_GetTop(list); n; n = ORVA_LinkList_Next(n)) {
-            EXPECT_EQ(ORVA_LinkList_Prev(n), prev);
-            out.push_back(ORVA_LinkList_GetItemData(n));
+        for (ORVA_LISTNODE* n = ORVA_LinkList_GetTop(list); n; n = ORVA_LinkList_Next(list, n)) {
+            EXPECT_EQ(ORVA_LinkList_Prev(list, n), prev);
+            out.push_back(ORVA_LinkList_GetItemData(list, n));
             prev = n;
         }
         EXPECT_EQ(ORVA_LinkList_GetBottom(list), prev);
@@ -79,12 +79,53 @@ TEST_F(LinkListTest, SetItemDataAndClear) {
     ORVA_LISTNODE* node = ORVA_LinkList_PushBottom(list, 1);
     ORVA_LinkList_PushBottom(list, 2);
     const uintptr_t pointer_sized = reinterpret_cast<uintptr_t>(&node);
-    EXPECT_EQ(ORVA_LinkList_SetItemData(node, pointer_sized), 1u);
-    EXPECT_EQ(ORVA_LinkList_GetItemData(node), pointer_sized);
+    EXPECT_EQ(ORVA_LinkList_SetItemData(list, node, pointer_sized), 1u);
+    EXPECT_EQ(ORVA_LinkList_GetItemData(list, node), pointer_sized);
     EXPECT_EQ(ORVA_LinkList_Clear(list), 1u);
     EXPECT_EQ(items(), V{});
     ORVA_LinkList_PushBottom(list, 5);
     EXPECT_EQ(items(), (V{5}));
+}
+
+// Every node call takes the list first and refuses a node that is not one
+// of that list's: nothing of either list is read through it or changed.
+TEST_F(LinkListTest, NodeCallsRefuseANodeOfAnotherListOrANullList) {
+    ORVA_LINKLIST* other = ORVA_LinkList_Create(ins, 0);
+    ASSERT_NE(other, nullptr);
+    ORVA_LISTNODE* mine = ORVA_LinkList_PushBottom(list, 1);
+    ORVA_LinkList_PushBottom(list, 2);
+    ORVA_LISTNODE* theirs = ORVA_LinkList_PushBottom(other, 7);
+    ORVA_LinkList_PushBottom(other, 8);
+
+    EXPECT_EQ(ORVA_LinkList_GetItemData(list, theirs), 0u);
+    EXPECT_EQ(ORVA_LinkList_SetItemData(list, theirs, 99), 0u);
+    EXPECT_EQ(ORVA_LinkList_Next(list, theirs), nullptr);
+    EXPECT_EQ(ORVA_LinkList_Prev(list, ORVA_LinkList_GetBottom(other)), nullptr);
+    EXPECT_EQ(ORVA_LinkList_Erase(list, theirs), 0u);
+    EXPECT_EQ(ORVA_LinkList_Insert(list, theirs, 5), nullptr);
+
+    // A null list with a live node, as a caller of the old node-only
+    // calls would pass it.
+    EXPECT_EQ(ORVA_LinkList_GetItemData(nullptr, mine), 0u);
+    EXPECT_EQ(ORVA_LinkList_SetItemData(nullptr, mine, 99), 0u);
+    EXPECT_EQ(ORVA_LinkList_Next(nullptr, mine), nullptr);
+    EXPECT_EQ(ORVA_LinkList_Prev(nullptr, mine), nullptr);
+    EXPECT_EQ(ORVA_LinkList_Erase(nullptr, mine), 0u);
+
+    EXPECT_EQ(items(), (V{1, 2}));
+    EXPECT_EQ(ORVA_LinkList_GetItemData(other, theirs), 7u);
+    EXPECT_EQ(ORVA_LinkList_Next(other, theirs), ORVA_LinkList_GetBottom(other));
+    EXPECT_EQ(ORVA_LinkList_GetCount(other), 2u);
+    auto* header = reinterpret_cast<ORVA_HANDLE_HEADER*>(list);
+    EXPECT_EQ(header->Owner, ins) << "the list's owner word is untouched";
+
+    // The service table's slots 71..74 are the same calls, list first.
+    EXPECT_EQ(ins->LinkList_SetItemData(list, mine, 3), 1u);
+    EXPECT_EQ(ins->LinkList_GetItemData(list, mine), 3u);
+    EXPECT_EQ(ins->LinkList_Next(list, mine), ORVA_LinkList_GetBottom(list));
+    EXPECT_EQ(ins->LinkList_Prev(list, ORVA_LinkList_GetBottom(list)), mine);
+    EXPECT_EQ(ins->LinkList_GetItemData(other, mine), 0u);
+    ORVA_CloseHandle(other);
 }
 
 TEST_F(LinkListTest, ConcurrentPushesUnderTheListsOwnLock) {
@@ -111,9 +152,9 @@ TEST(LinkListNull, NullArgumentsAreHarmless) {
     EXPECT_EQ(ORVA_LinkList_GetCount(nullptr), 0u);
     EXPECT_EQ(ORVA_LinkList_Get(nullptr, 0), 0u);
     EXPECT_EQ(ORVA_LinkList_PushBottom(nullptr, 1), nullptr);
-    EXPECT_EQ(ORVA_LinkList_Next(nullptr), nullptr);
-    EXPECT_EQ(ORVA_LinkList_Prev(nullptr), nullptr);
-    EXPECT_EQ(ORVA_LinkList_GetItemData(nullptr), 0u);
+    EXPECT_EQ(ORVA_LinkList_Next(nullptr, nullptr), nullptr);
+    EXPECT_EQ(ORVA_LinkList_Prev(nullptr, nullptr), nullptr);
+    EXPECT_EQ(ORVA_LinkList_GetItemData(nullptr, nullptr), 0u);
     EXPECT_EQ(ORVA_LinkList_Clear(nullptr), 0u);
 }
 

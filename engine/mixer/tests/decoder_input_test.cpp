@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "mixer/tests/file_stream_fixture.h"
+#include "samples/tests/scripted_objects.h"
 
 namespace {
 
@@ -261,6 +262,56 @@ TEST_F(DecoderInput, ADecoderOfTheHostDescribesAndPlaysTheRecord) {
     run_until_stopped(input);
     for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(block[i], expected[i]) << "frame " << i;
     ORVA_CloseHandle(input);  // closes the decoder too (ASan would see it leak)
+}
+
+// Before it plays, an input asks its decoder for the duration whether the
+// decoder is open or not; the sound's duration answers only when the
+// decoder tells none.
+TEST_F(DecoderInput, DurationComesFromTheDecoderBeforeTheSound) {
+    const ORVA_TIME sound_length{ORVA_TIME_FRAMES, 0, 500.0};
+    const ORVA_POSITION known{{ORVA_TIME_FRAMES, 0, 0.0}, {ORVA_TIME_FRAMES, 0, 12345.0}};
+    const ORVA_POSITION unknown{};
+    const struct {
+        const char* name;
+        const ORVA_POSITION* decoder_answer;
+        bool sound_has_length;
+        uint32_t result;
+        double frames;
+    } cases[] = {
+        {"the decoder knows, the sound does not", &known, false, 1, 12345.0},
+        {"the decoder knows, the sound too", &known, true, 1, 12345.0},
+        {"the decoder tells no length", &unknown, true, 1, 500.0},
+        {"the decoder has no position", nullptr, true, 1, 500.0},
+        {"nobody knows", nullptr, false, 0, 0.0},
+    };
+    const ORVA_CINFO format = cinfo(ORVA_SFMT_S16, kCentre, kRecordingRate);
+    const WideString path = wide(recording("AM"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scripted::Decoder decoder = scripted::make_decoder(ins);
+        decoder.script.answer[17] = scripted::to_word(c.decoder_answer);  // GetCurPos
+        decoder.script.answer[18] = 0;                                    // IsOpen: not open
+        ORVA_SOUND* sound = nullptr;
+        ASSERT_EQ(ORVA_Sound_Create(ins, 0, &sound), 1u);
+        ASSERT_EQ(ORVA_Sound_SetChannelInfo(sound, &format), 1u);
+        if (c.sound_has_length) ASSERT_EQ(ORVA_Sound_SetDuration(sound, &sound_length), 1u);
+        ORVA_FILEPARAM file{};
+        file.Flags = ORVA_FILEPARAM_PATH;
+        file.Path = path.c_str();
+        ORVA_HANDLE input = nullptr;
+        ASSERT_EQ(ORVA_Input_LoadByDecoder(ins, &decoder.object, &file, sound, &input), 1u) << ORVA_GetLastError();
+
+        ORVA_TIME duration{};
+        ORVA_SetLastError(0);
+        EXPECT_EQ(ORVA_Input_GetDuration(input, &duration), c.result);
+        if (c.result) {
+            EXPECT_EQ(duration.unit, ORVA_TIME_FRAMES);
+            EXPECT_EQ(duration.value, c.frames);
+        } else {
+            EXPECT_EQ(ORVA_GetLastError(), ORVA_ERROR_NO_OPERATION);
+        }
+        ORVA_CloseHandle(input);  // closes the sound; the decoder lives on this stack
+    }
 }
 
 }  // namespace

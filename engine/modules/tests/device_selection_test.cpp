@@ -127,6 +127,17 @@ TEST_F(DeviceSelectionTest, RefusalsCloseTheObjectAgain) {
     expect_no_device(1, 10, "a module that creates nothing");
 }
 
+// A count no machine has is a fault of the plug-in: refused at once, not
+// walked for billions of calls.
+TEST_F(DeviceSelectionTest, AnAbsurdDeviceCountIsRefused) {
+    register_module(device_module);
+    const ORVA_DEVICE_DESCRIPTION playback_0 = describe(0, 1, 0x02001020);
+    offer({&playback_0});
+    g_next.script.answer[7] = 0xFFFFFFFFu;
+    expect_no_device(1, 10, "a device count of 2^32 - 1");
+    EXPECT_EQ(g_closed, 1u);
+}
+
 TEST_F(DeviceSelectionTest, AModuleOfAnotherTypeUnderThePlatformGuidIsRefused) {
     register_module(decoder_module);
     const ORVA_DEVICE_DESCRIPTION playback_0 = describe(0, 1, 0x02001020);

@@ -150,6 +150,34 @@ TEST_F(PluginTest, UnloadTakesOnlyItsOwnModules) {
     EXPECT_EQ(ORVA_Ins_UnloadPlugin(nullptr, dupe), 0u);
 }
 
+// Making an object of tp_fickle's module makes its entry answer 0 for every
+// index: unloading must still find and close the module it registered,
+// or the record would call into the released library.
+TEST_F(PluginTest, UnloadClosesTheModulesOfAPluginThatNoLongerOffersThem) {
+    ORVA_PLUGIN* plugin = nullptr;
+    ASSERT_EQ(load("tp_fickle.dll", &plugin), 1u) << ORVA_GetLastError();
+    ASSERT_EQ(modules(), 1u);
+    const ORVA_GUID fickle{0xF1C7E000, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
+    ORVA_HANDLE object = nullptr;
+    ASSERT_EQ(ORVA_Ins_CreateObject(ins, &fickle, &object), 1u);
+    ASSERT_NE(object, nullptr);
+    ORVA_CloseHandle(object);
+    ORVA_MODULE_MAIN* main = nullptr;
+    ASSERT_EQ(ORVA_Plus_GetPlusMain(plugin, 0, &main), 1u);
+    ASSERT_EQ(main, nullptr) << "the entry forgot its module";
+
+    EXPECT_EQ(ORVA_Ins_UnloadPlugin(ins, plugin), 1u);
+    EXPECT_EQ(modules(), 0u);
+    ORVA_FACTORY* dsps = nullptr;
+    ORVA_Ins_GetFactory(ins, ORVA_MODULE_DSP, &dsps);
+    uint32_t count = 9;
+    ORVA_Factory_GetModuleCount(dsps, &count);
+    EXPECT_EQ(count, 0u);
+    ORVA_MODULE_RECORD* record = reinterpret_cast<ORVA_MODULE_RECORD*>(1);
+    ORVA_Factory_GetModuleByGUID(dsps, &fickle, &record);
+    EXPECT_EQ(record, nullptr);
+}
+
 // A folder of copies of the test plug-ins under the names the directory
 // loader must handle.
 class PluginFolderTest : public PluginTest {
@@ -222,6 +250,36 @@ TEST_F(PluginFolderTest, WalkOrderLowerCaseAndStop) {
     EXPECT_EQ(ORVA_LoopFile(ins, wide(folder).c_str(), 1, &stopping, record_path, &count), 1u);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(stopping.paths.size(), 1u);
+}
+
+// A folder that links to itself (and, on Windows, a junction to its
+// parent) is not walked into: the walk ends and counts each file once.
+TEST_F(PluginFolderTest, LinkedFoldersAreNotFollowed) {
+    std::error_code error;
+    fs::create_directory_symlink(folder, folder / "Sub" / "loop", error);
+    if (error) GTEST_SKIP() << "this file system makes no folder links: " << error.message();
+    Visits visits;
+    uint32_t count = 0;
+    EXPECT_EQ(ORVA_LoopFile(ins, wide(folder).c_str(), 1, &visits, record_path, &count), 1u);
+    EXPECT_EQ(count, 4u);
+    uint32_t files = 0;
+    EXPECT_EQ(ORVA_Ins_LoadPluginFromDir(ins, wide(folder).c_str(), &files), 1u);
+    EXPECT_EQ(files, 4u);
+}
+
+// Folders nested deeper than any plug-in folder (a loop no link test sees
+// ends there): files down to 64 folders below the start are found.
+TEST_F(PluginFolderTest, TheWalkStopsAtSixtyFourFoldersDeep) {
+    fs::path deep = folder;
+    for (int depth = 1; depth <= 66; ++depth) {
+        deep /= "d";
+        fs::create_directory(deep);
+        if (depth == 64 || depth == 65) std::ofstream(deep / "f.txt") << depth;
+    }
+    Visits visits;
+    uint32_t count = 0;
+    EXPECT_EQ(ORVA_LoopFile(ins, wide(folder).c_str(), 1, &visits, record_path, &count), 1u);
+    EXPECT_EQ(count, 4u + 1u) << "the file 64 folders down, not the one 65 down";
 }
 
 }  // namespace

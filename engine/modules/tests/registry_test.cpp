@@ -141,6 +141,44 @@ TEST_F(RegistryTest, UnregisterRemovesFromEveryList) {
     EXPECT_EQ(ORVA_GetLastError(), 0u);
 }
 
+// A module whose descriptor tells another type after registration, or
+// nothing at all, is still taken out of the factory it was listed in when
+// its record closes.
+const ORVA_MODULE_DESCRIPTOR* ORVA_CALLBACK no_info(ORVA_MODULE_MAIN*) { return nullptr; }
+
+TEST_F(RegistryTest, ClosingARecordEmptiesEveryFactoryWhateverItsModuleTellsNow) {
+    const struct {
+        const char* name;
+        void (*change)(TestModule&);
+    } changes[] = {
+        {"reports another type", [](TestModule& m) { m.descriptor.Type = ORVA_MODULE_ENCODER; }},
+        {"reports nothing", [](TestModule& m) { m.main.GetInfo = no_info; }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        const TestModule original = g_decoder_c;
+        ORVA_MODULE_RECORD* record = add(decoder_c);
+        ASSERT_NE(record, nullptr);
+        const ORVA_GUID c = guid(g_decoder_c);
+        ORVA_MODULE_RECORD* out = nullptr;
+        ASSERT_EQ(ORVA_Factory_Active(factory(2), &c, 0xFFFFFFFF, &out), 1u);
+
+        change.change(g_decoder_c);
+        EXPECT_EQ(ORVA_CloseHandle(record), 1u);
+        g_decoder_c = original;
+
+        uint32_t count = 9;
+        ORVA_Factory_GetModuleCount(factory(2), &count);
+        EXPECT_EQ(count, 0u);
+        ORVA_Factory_GetActiveModuleCount(factory(2), &count);
+        EXPECT_EQ(count, 0u);
+        ORVA_Factory_GetModuleByGUID(factory(2), &c, &out);
+        EXPECT_EQ(out, nullptr);
+        ORVA_Ins_GetModuleCount(ins, &count);
+        EXPECT_EQ(count, 0u);
+    }
+}
+
 TEST_F(RegistryTest, ActivationByGuidOrIndex) {
     add(decoder_a);
     add(decoder_b);

@@ -125,6 +125,30 @@ ORVA_MODULE_MAIN* ORVA_CALL platform_device() { return &g_platform_device.main; 
 }  // namespace
 
 PLUGIN_EXPORT ORVA_GETMAINPROC ORVA_CALL ORVA_GetPlusMains(int32_t index) { return index == 0 ? platform_device : nullptr; }
+#elif TEST_PLUGIN_VARIANT == 9  // offers one module until an object of it is made, then nothing
+namespace {
+
+bool g_forgotten = false;
+
+ORVA_HANDLE ORVA_CALLBACK create_and_forget(ORVA_MODULE_MAIN* main, ORVA_INSTANCE* instance) {
+    g_forgotten = true;
+    return main_create(main, instance);
+}
+
+TestModule make_fickle() {
+    TestModule module = make_module(ORVA_MODULE_DSP, 0xF1C7E000, "Fickle", true);
+    module.main.CreateObject = create_and_forget;
+    return module;
+}
+
+TestModule g_fickle = make_fickle();
+ORVA_MODULE_MAIN* ORVA_CALL fickle() { return &g_fickle.main; }
+
+}  // namespace
+
+PLUGIN_EXPORT ORVA_GETMAINPROC ORVA_CALL ORVA_GetPlusMains(int32_t index) {
+    return index == 0 && !g_forgotten ? fickle : nullptr;
+}
 #else
-#  error "TEST_PLUGIN_VARIANT must be 1..8"
+#  error "TEST_PLUGIN_VARIANT must be 1..9"
 #endif

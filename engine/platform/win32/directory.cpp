@@ -6,6 +6,20 @@
 
 namespace orva::platform {
 
+namespace {
+
+// Only links and junctions count as linked folders: other reparse points on
+// folders (cloud placeholders, deduplicated folders) hold their own files.
+EntryKind kind_of(const WIN32_FIND_DATAW& entry) {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return EntryKind::kFile;
+    const bool reparse = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const DWORD tag = entry.dwReserved0;  // the reparse tag, when the attribute is set
+    if (reparse && (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT)) return EntryKind::kLinkedFolder;
+    return EntryKind::kFolder;
+}
+
+}  // namespace
+
 bool list_directory(const ORVA_WCHAR* directory, DirectoryVisitor visit, void* context) {
     if (!directory || !*directory) return false;
     std::wstring pattern = directory;
@@ -15,8 +29,7 @@ bool list_directory(const ORVA_WCHAR* directory, DirectoryVisitor visit, void* c
     HANDLE listing = FindFirstFileW(pattern.c_str(), &entry);
     if (listing == INVALID_HANDLE_VALUE) return false;
     do {
-        const bool is_directory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (!visit(context, entry.cFileName, is_directory)) break;
+        if (!visit(context, entry.cFileName, kind_of(entry))) break;
     } while (FindNextFileW(listing, &entry));
     FindClose(listing);
     return true;

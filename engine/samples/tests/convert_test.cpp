@@ -1,5 +1,5 @@
 // Sample converters: every pair of a corpus of formats against the reference
-// model, bit for bit, out of place and in place; the matrix reached by
+// model, bit for bit, out of place, in place and partly overlapping; the matrix reached by
 // selection; the conversion exports and their refusals.
 #include <gtest/gtest.h>
 
@@ -173,6 +173,23 @@ TEST_P(ConvertFromFormat, EveryDestinationMatchesTheReference) {
         std::memcpy(buffer.data(), input.data(), input.size());
         proc(buffer.data(), src.sfmt >> 16, buffer.data(), dst.sfmt >> 16, uint32_t(count));
         expect_samples(input.data(), in_width, expected.data(), buffer.data(), out_width, count, "in place");
+
+        // Partly overlapping, the destination below or above the source by
+        // a few bytes up to nearly the whole run (three blocks of samples).
+        const size_t run = std::min<size_t>(count, 1500);
+        const size_t margin = run * 4 + 8;
+        std::vector<unsigned char> shared(2 * margin + run * 4);
+        const long long in_bytes = (long long)(run * in_width), out_bytes = (long long)(run * out_width);
+        for (long long delta : {1LL, 2LL, 3LL, 5LL, 8LL, 13LL, 64LL, 1001LL, in_bytes / 2, in_bytes - 1, out_bytes - 1}) {
+            for (long long signed_delta : {-delta, delta}) {
+                unsigned char* from = &shared[margin];
+                unsigned char* to = from + signed_delta;
+                std::memcpy(from, input.data(), run * in_width);
+                proc(from, src.sfmt >> 16, to, dst.sfmt >> 16, uint32_t(run));
+                const std::string how = "destination " + std::to_string(signed_delta) + " bytes from the source";
+                expect_samples(input.data(), in_width, expected.data(), to, out_width, run, how.c_str());
+            }
+        }
     }
 }
 
