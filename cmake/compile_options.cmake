@@ -8,6 +8,13 @@ if(WIN32)
   add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 endif()
 
+if(NOT WIN32)
+  # 64-bit file offsets, sizes and inode numbers in every POSIX call, also
+  # in 32-bit builds: readdir fails with EOVERFLOW there on file systems with
+  # 64-bit inode numbers, and files may pass 2 GiB.
+  add_compile_definitions(_FILE_OFFSET_BITS=64)
+endif()
+
 if(HORAVOX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

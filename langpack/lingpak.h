@@ -64,10 +64,12 @@ typedef struct ZplLocalTime {
     uint16_t milliseconds;
 } ZplLocalTime;
 
-/* One word of a phrase: 24 bytes, natural alignment. */
+/* One word of a phrase: 24 bytes, the doubles at bytes 8 and 16 as 32-bit
+ * Windows aligns them. The alignment is spelled out: 32-bit x86 Linux aligns
+ * doubles to 4 bytes and would give a 20-byte record. */
 typedef struct SoundSegment {
     int32_t sound_index;    /* row of the pack's sound table */
-    double start;           /* fraction of the sound's duration; -1.0: from the beginning */
+    __attribute__((aligned(8))) double start; /* fraction of the sound's duration; -1.0: from the beginning */
     double end;             /* fraction of the sound's duration; -1.0: to the end */
 } SoundSegment;
 

@@ -43,7 +43,7 @@ struct ORVA_LINKLIST {
     ORVA_LISTNODE* bottom;
 };
 
-#if UINTPTR_MAX == 0xFFFFFFFFu && defined(_WIN32)
+#if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(ORVA_LINKLIST) == 52, "link list record is 52 bytes");
 static_assert(sizeof(ORVA_LISTNODE) == 16 && offsetof(ORVA_LISTNODE, item) == 8, "list node: three words and its list");
 // The array's count and the list's top share word 11, which is why the two

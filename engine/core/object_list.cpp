@@ -10,7 +10,7 @@ struct ORVA_OBJECTLIST {
     ORVA_ARRAY* objects;         // ORVA_HANDLE elements
 };
 
-#if UINTPTR_MAX == 0xFFFFFFFFu && defined(_WIN32)
+#if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(ORVA_OBJECTLIST) == 20, "object list record is 20 bytes");
 #endif
 

@@ -8,7 +8,7 @@
 using namespace orva;
 using namespace orva::modules;
 
-#if UINTPTR_MAX == 0xFFFFFFFFu && defined(_WIN32)
+#if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(ORVA_PLUGIN) == 40, "plug-in record is 40 bytes");
 static_assert(sizeof(ORVA_MODULE_RECORD) == 24, "module record is 24 bytes");
 static_assert(sizeof(ORVA_MODULE_OBJECT_HEADER) == 28, "module object header is 7 words");

@@ -11,14 +11,11 @@
 namespace orva::platform {
 
 // Storage for a recursive lock, embedded in engine records. Its size is the
-// platform's own lock record (a critical section on Windows), so records
-// that hold a lock keep their documented size on the 32-bit target; each
-// implementation checks the size at compile time.
-#if defined(_WIN32)
+// platform's own lock record (a critical section on Windows; a pthread mutex,
+// of the same sizes, elsewhere), so records that hold a lock keep their
+// documented size on every 32-bit target; each implementation checks the
+// size at compile time.
 constexpr std::size_t kLockBytes = sizeof(void*) == 4 ? 24 : 40;
-#else
-constexpr std::size_t kLockBytes = 40;
-#endif
 
 struct Lock {
     alignas(void*) unsigned char storage[kLockBytes];

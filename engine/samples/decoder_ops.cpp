@@ -7,7 +7,7 @@
 using namespace orva;
 using namespace orva::samples;
 
-#if UINTPTR_MAX == 0xFFFFFFFFu && defined(_WIN32)
+#if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(ORVA_DECODER_OBJECT) == 22 * 4, "a decoder object has words 0..21");
 static_assert(offsetof(ORVA_DECODER_OBJECT, GetFileDescribeNums) == 7 * 4, "decoder operations start at word 7");
 static_assert(offsetof(ORVA_DECODER_OBJECT, Decode) == 14 * 4, "Decode is word 14");

@@ -7,7 +7,7 @@
 using namespace orva;
 using namespace orva::samples;
 
-#if UINTPTR_MAX == 0xFFFFFFFFu && defined(_WIN32)
+#if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(ORVA_DEVICE_OBJECT) == 15 * 4, "a device object has words 0..14");
 static_assert(offsetof(ORVA_DEVICE_OBJECT, GetDeviceNums) == 7 * 4, "device operations start at word 7");
 static_assert(offsetof(ORVA_DEVICE_OBJECT, Startup) == 10 * 4, "Startup is word 10");

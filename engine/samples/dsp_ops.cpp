@@ -7,7 +7,7 @@
 using namespace orva;
 using namespace orva::samples;
 
-#if UINTPTR_MAX == 0xFFFFFFFFu && defined(_WIN32)
+#if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(ORVA_DSP_OBJECT) == 12 * 4, "a DSP object has words 0..11");
 static_assert(offsetof(ORVA_DSP_OBJECT, Process) == 7 * 4, "Process is word 7");
 static_assert(offsetof(ORVA_DSP_OBJECT, Reset) == 10 * 4, "Reset is word 10");

@@ -7,7 +7,7 @@
 using namespace orva;
 using namespace orva::samples;
 
-#if UINTPTR_MAX == 0xFFFFFFFFu && defined(_WIN32)
+#if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(ORVA_ENCODER_OBJECT) == 21 * 4, "an encoder object has words 0..20");
 static_assert(offsetof(ORVA_ENCODER_OBJECT, GetFileDescribeNums) == 7 * 4, "encoder operations start at word 7");
 static_assert(offsetof(ORVA_ENCODER_OBJECT, Encode) == 11 * 4, "Encode is word 11");

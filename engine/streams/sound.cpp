@@ -37,7 +37,7 @@ ORVA_SOUND_DISTANCE(MainTag, 1160);
 static_assert(sizeof(ORVA_WCHAR) == 2 && sizeof(ORVA_CINFO) == 12 && sizeof(ORVA_TIME) == 16 && sizeof(ORVA_GUID) == 16,
               "field sizes of the sound record");
 
-#if UINTPTR_MAX == 0xFFFFFFFFu && defined(_WIN32)
+#if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(offsetof(ORVA_SOUND, TotalSize) == 12, "total size at byte 12");
 static_assert(offsetof(ORVA_SOUND, Path) == 150, "path at byte 150");
 static_assert(offsetof(ORVA_SOUND, MainTag) == 1160, "main tag at byte 1160");

@@ -15,40 +15,28 @@ constexpr WORD kF12 = VK_F12, kT = 'T';
 
 struct Counts {
     int speak_time = 0;
-    int key_ups = 0;  // the foreground window sees the keys too
+    int key_ups = 0;       // the foreground window sees the keys too
+    int key_messages = 0;  // every key event that reached the window
 };
+
+bool IsKeyMessage(UINT message) {
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
 
 LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* counts = reinterpret_cast<Counts*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (counts && message == WM_SPEAKTIME) ++counts->speak_time;
     if (counts && message == WM_KEYUP) ++counts->key_ups;
+    if (counts && IsKeyMessage(message)) ++counts->key_messages;
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-void Pump() {
-    // Injected input is delivered while this thread pumps; give it a moment.
-    for (int round = 0; round < 10; ++round) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        Sleep(10);
+void PumpOnce() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
     }
-}
-
-void Send(WORD vk, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    SendInput(1, &input, sizeof(input));
-    Pump();
-}
-
-void Tap(WORD vk) {
-    Send(vk, false);
-    Send(vk, true);
 }
 
 class HookTest : public ::testing::Test {
@@ -65,7 +53,31 @@ protected:
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&counts));
         SetForegroundWindow(window);
         SetFocus(window);
-        Pump();
+        PumpOnce();
+    }
+
+    // Injects one key event and pumps until the window has it. The hook
+    // runs before the key goes on to the window (and sends WM_SPEAKTIME
+    // from inside), so once the window has the key, the hook has seen it:
+    // a check that nothing fired then means something.
+    void Send(WORD vk, bool up) {
+        const int before = counts.key_messages;
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        ASSERT_EQ(SendInput(1, &input, sizeof(input)), 1u);
+        const DWORD start = GetTickCount();
+        while (counts.key_messages == before && GetTickCount() - start < 5000) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            PumpOnce();
+        }
+        ASSERT_GT(counts.key_messages, before) << "key " << vk << (up ? " up" : " down") << " never reached the window";
+    }
+
+    void Tap(WORD vk) {
+        Send(vk, false);
+        Send(vk, true);
     }
     void TearDown() override {
         ZPL_HV_UnHook();

@@ -20,6 +20,7 @@
 #include "lingpak_binding.h"
 #include "orva.h"
 #include "word_match.h"
+#include "prerequisite.h"
 
 namespace horavox {
 namespace {
@@ -37,8 +38,7 @@ HvString TextOfPath(const fs::path& path) {
 }
 
 TEST(AnnouncerThroughTheSoundCard, TheDeviceReceivesTheWordsOfTheTimeInOrder) {
-    if (alsa_sink::no_device_run()) GTEST_SKIP() << "run with a missing default device";
-    if (!alsa_sink::prepare()) GTEST_SKIP() << "started without ALSA's file sink (WAVEGATE_CAPTURE_DIR)";
+    SKIP_WITHOUT_PREREQUISITE(alsa_sink::prepare(), "started without ALSA's file sink (WAVEGATE_CAPTURE_DIR)");
     alsa_sink::clear_capture();
     const fs::path folder = fs::current_path();
 

@@ -14,6 +14,7 @@
 #include "alsa_sink.h"
 #include "program_driver.h"
 #include "word_match.h"
+#include "prerequisite.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class HoravoxSpeech : public ProgramTest {};
 // hook's message makes it speak, and the words hour, minute and second of
 // the default order reach the sink in order.
 TEST_F(HoravoxSpeech, TheHotkeyMessageSpeaksTheTime) {
-    if (!alsa_sink::prepare()) GTEST_SKIP() << "started without ALSA's file sink (WAVEGATE_CAPTURE_DIR)";
+    SKIP_WITHOUT_PREREQUISITE(alsa_sink::prepare(), "started without ALSA's file sink (WAVEGATE_CAPTURE_DIR)");
     alsa_sink::clear_capture();
     AddRecordings();
     const PROCESS_INFORMATION process = Start(L"/tray");

@@ -98,7 +98,10 @@ TEST_F(MemoryTest, CustomAllocatorIsRefusedOnceTheLayerIsReady) {
 using MemoryDeathTest = MemoryTest;
 
 TEST_F(MemoryDeathTest, BlockFreedTwiceInARowStopsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The threadsafe style starts the test program again, which a program
+    // run by an emulator (HORAVOX_TEST_LAUNCHER) cannot do itself; there the
+    // child is forked instead.
+    GTEST_FLAG_SET(death_test_style, sizeof(HORAVOX_TEST_LAUNCHER) > 1 ? "fast" : "threadsafe");
     EXPECT_DEATH(
         {
             void* block = ORVA_Malloc(32);

@@ -134,13 +134,7 @@ ORVA_HANDLE ORVA_CALLBACK create_encoder(ORVA_MODULE_MAIN* main, ORVA_INSTANCE* 
     return e;
 }
 
-TestModule make_raw_encoder() {
-    TestModule module = make_module(ORVA_MODULE_ENCODER, 0xE4C0DE01, "Raw frames", true);
-    module.main.CreateObject = create_encoder;
-    return module;
-}
-
-TestModule g_encoder = make_raw_encoder();
+TestModule g_encoder = make_module_creating(ORVA_MODULE_ENCODER, 0xE4C0DE01, "Raw frames", create_encoder);
 ORVA_MODULE_MAIN* ORVA_CALL encoder_main() { return &g_encoder.main; }
 
 }  // namespace

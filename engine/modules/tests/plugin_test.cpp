@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "modules/tests/plugin_paths.h"
+#include "prerequisite.h"
 
 namespace fs = std::filesystem;
 
@@ -257,7 +258,7 @@ TEST_F(PluginFolderTest, WalkOrderLowerCaseAndStop) {
 TEST_F(PluginFolderTest, LinkedFoldersAreNotFollowed) {
     std::error_code error;
     fs::create_directory_symlink(folder, folder / "Sub" / "loop", error);
-    if (error) GTEST_SKIP() << "this file system makes no folder links: " << error.message();
+    SKIP_WITHOUT_PREREQUISITE(!error, "this file system makes no folder links: " << error.message());
     Visits visits;
     uint32_t count = 0;
     EXPECT_EQ(ORVA_LoopFile(ins, wide(folder).c_str(), 1, &visits, record_path, &count), 1u);

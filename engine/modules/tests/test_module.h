@@ -61,4 +61,12 @@ inline TestModule make_module(uint32_t type, uint32_t guid, const char* name, bo
     return module;
 }
 
+// A module whose objects come from `create`.
+inline TestModule make_module_creating(uint32_t type, uint32_t guid, const char* name,
+                                       decltype(ORVA_MODULE_MAIN::CreateObject) create) {
+    TestModule module = make_module(type, guid, name, true);
+    module.main.CreateObject = create;
+    return module;
+}
+
 }  // namespace test_module

@@ -135,13 +135,7 @@ ORVA_HANDLE ORVA_CALLBACK create_and_forget(ORVA_MODULE_MAIN* main, ORVA_INSTANC
     return main_create(main, instance);
 }
 
-TestModule make_fickle() {
-    TestModule module = make_module(ORVA_MODULE_DSP, 0xF1C7E000, "Fickle", true);
-    module.main.CreateObject = create_and_forget;
-    return module;
-}
-
-TestModule g_fickle = make_fickle();
+TestModule g_fickle = make_module_creating(ORVA_MODULE_DSP, 0xF1C7E000, "Fickle", create_and_forget);
 ORVA_MODULE_MAIN* ORVA_CALL fickle() { return &g_fickle.main; }
 
 }  // namespace

@@ -1,7 +1,5 @@
-// Files over POSIX descriptors with 64-bit offsets.
-#ifndef _FILE_OFFSET_BITS
-#define _FILE_OFFSET_BITS 64
-#endif
+// Files over POSIX descriptors with 64-bit offsets (the build asks for the
+// 64-bit file interfaces everywhere off Windows).
 
 #include <errno.h>
 #include <fcntl.h>

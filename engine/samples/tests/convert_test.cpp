@@ -330,23 +330,48 @@ TEST(ConvertAnyToAny, AGivenRoutineIsUsedWithoutLookingAtTheFormats) {
     EXPECT_EQ(out[1], -0.5f);
 }
 
-// Plug-ins call routines directly; bits arguments out of a class's range
-// are kept within it, and null pointers are ignored.
-TEST(ConvertRoutines, AbsurdArgumentsAreHarmless) {
+// Plug-ins call routines directly. Only the low byte of a bits argument is
+// read, and 0 or more bits than the class holds mean all of them; null
+// pointers are ignored and leave the other buffer as it was.
+TEST(ConvertRoutines, AbsurdArgumentsGiveTheDocumentedResults) {
     const ORVA_CVTPROC proc = ORVA_Cvt_ASCSelectProc(ORVA_SFMT_S16, ORVA_SFMT_F32);
-    int16_t in[3] = {1, -1, 32767};
-    float out[3] = {};
-    proc(in, 0, out, 0xFF, 3);
-    proc(in, 200, out, 0, 3);
-    proc(nullptr, 16, out, 32, 3);
-    proc(in, 16, nullptr, 32, 3);
+    const int16_t in[3] = {1, -1, 32767};
+    const float expected[3] = {1.0f / 32768, -1.0f / 32768, 32767.0f / 32768};
+    const struct {
+        uint32_t src_bits, dst_bits;
+    } absurd[] = {{0, 0xFF}, {200, 0}, {0x1010, 0x7720}, {0xFFFFFFFF, 0xFFFFFFFF}};
+    for (const auto& bits : absurd) {
+        float out[3] = {};
+        proc(in, bits.src_bits, out, bits.dst_bits, 3);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i], expected[i]) << bits.src_bits << " / " << bits.dst_bits;
+    }
+    float untouched[3] = {7, 7, 7};
+    proc(nullptr, 16, untouched, 32, 3);
+    for (float v : untouched) EXPECT_EQ(v, 7.0f);
+    int16_t source[3] = {1, 2, 3};
+    proc(source, 16, nullptr, 32, 3);
+    EXPECT_EQ(source[2], 3);
+
+    // Every routine of the matrix: absurd bits give what the class's full
+    // bit count gives. Valid bits a class holds, by class (rows 1..3 are
+    // empty; columns 1..3 keep the source's bits).
+    const unsigned kFullBits[orva::samples::kMatrixSize] = {0, 0, 0, 0, 8, 16, 32, 32, 8, 32, 24, 24};
+    unsigned char input[16];
+    for (unsigned i = 0; i < sizeof input; ++i) input[i] = uint8_t(i * 37 + 11);
     for (int row = 0; row < orva::samples::kMatrixSize; ++row) {
         for (int column = 0; column < orva::samples::kMatrixSize; ++column) {
             const ORVA_CVTPROC cell = orva::samples::kConverterMatrix[row][column];
             if (!cell) continue;
-            unsigned char a[16] = {}, b[16] = {};
-            cell(a, 0, b, 0, 4);
-            cell(a, 0xFF, b, 0xFF, 4);
+            SCOPED_TRACE(testing::Message() << "cell " << row << ", " << column);
+            const unsigned src_full = kFullBits[row];
+            const unsigned dst_full = column <= 3 ? src_full : kFullBits[column];
+            unsigned char reference[16] = {};
+            cell(input, src_full, reference, dst_full, 4);
+            for (uint32_t bits : {0u, 0xFFu, 0x100u}) {
+                unsigned char out[16] = {};
+                cell(input, bits, out, bits, 4);
+                EXPECT_EQ(std::memcmp(out, reference, sizeof out), 0) << "bits argument " << bits;
+            }
         }
     }
 }

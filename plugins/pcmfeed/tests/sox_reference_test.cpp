@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "loaded_plugin.h"
+#include "prerequisite.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ Bytes sox_decode(const std::filesystem::path& wav, Reference kind, const std::fi
 }
 
 TEST_F(SoxReference, EveryEncodingSoxWritesDecodesAsSoxDecodesIt) {
-    if (!sox_available()) GTEST_SKIP() << "sox is not installed: the comparison with sox's decoding is skipped";
+    SKIP_WITHOUT_PREREQUISITE(sox_available(), "sox is not installed: the comparison with sox's decoding is skipped");
     TempFolder folder;
     for (const Encoding& e : kEncodings) {
         SCOPED_TRACE(e.name);
@@ -161,7 +162,7 @@ TEST_F(SoxReference, EveryEncodingSoxWritesDecodesAsSoxDecodesIt) {
 }
 
 TEST_F(SoxReference, EveryG711CodeDecodesAsSoxDecodesIt) {
-    if (!sox_available()) GTEST_SKIP() << "sox is not installed: the comparison with sox's decoding is skipped";
+    SKIP_WITHOUT_PREREQUISITE(sox_available(), "sox is not installed: the comparison with sox's decoding is skipped");
     TempFolder folder;
     for (const AllCodes& c : kAllCodes) {
         SCOPED_TRACE(c.name);
@@ -173,7 +174,7 @@ TEST_F(SoxReference, EveryG711CodeDecodesAsSoxDecodesIt) {
 }
 
 TEST_F(SoxReference, KeptReferencesAreSoxsDecoding) {
-    if (!sox_available()) GTEST_SKIP() << "sox is not installed: the kept references are not checked against sox";
+    SKIP_WITHOUT_PREREQUISITE(sox_available(), "sox is not installed: the kept references are not checked against sox");
     TempFolder folder;
     const std::filesystem::path data = std::filesystem::current_path() / "pcmfeed_data";
     for (const Encoding& e : kEncodings) {

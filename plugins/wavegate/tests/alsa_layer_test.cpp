@@ -52,7 +52,6 @@ class AlsaLayer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(prepare()); }
     void SetUp() override {
-        if (no_device_run()) GTEST_SKIP() << "run with a missing default device";
         clear_capture();
         event = mme.createEvent();
         ASSERT_NE(event, nullptr);
@@ -230,7 +229,6 @@ TEST_F(AlsaLayer, CaptureResetReturnsTheBuffersEmpty) {
 
 TEST(AlsaLayerWithoutDevice, ListsNothing) {
     ASSERT_TRUE(prepare());
-    if (!no_device_run()) GTEST_SKIP() << "run with the file sink";
     const MmeApi& mme = platform_mme();
     EXPECT_EQ(mme.waveOutGetNumDevs(), 0u);
     EXPECT_EQ(mme.waveInGetNumDevs(), 0u);

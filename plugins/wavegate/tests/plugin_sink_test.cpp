@@ -5,6 +5,7 @@
 #include "alsa_sink.h"
 
 #include "orva.h"
+#include "prerequisite.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,7 @@ class WavegatePlugin : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { have_sink = prepare(); }
     void SetUp() override {
-        if (no_device_run()) GTEST_SKIP() << "run with a missing default device";
-        if (!have_sink) GTEST_SKIP() << "started without ALSA's file sink (WAVEGATE_CAPTURE_DIR)";
+        SKIP_WITHOUT_PREREQUISITE(have_sink, "started without ALSA's file sink (WAVEGATE_CAPTURE_DIR)");
         clear_capture();
         instance = ORVA_Initialize(0);
         ASSERT_NE(instance, nullptr);
@@ -140,7 +140,6 @@ TEST_F(WavegatePlugin, CapturesASecondOfTheSource) {
 }
 
 TEST(WavegatePluginWithoutDevice, SelectionFindsNothing) {
-    if (!no_device_run()) GTEST_SKIP() << "run with the file sink";
     prepare();
     ORVA_INSTANCE* instance = ORVA_Initialize(0);
     ASSERT_EQ(ORVA_Ins_LoadPlugin(instance, plugin_path().c_str(), nullptr), 1u);

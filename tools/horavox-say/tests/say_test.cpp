@@ -59,7 +59,13 @@ protected:
         return "HOME='" + folder_.string() + "' ";
     }
 
-    std::string Tool() const { return "'" + (ProgramFolder() / "horavox-say").string() + "'"; }
+    std::string Tool() const { return Run(ProgramFolder() / "horavox-say"); }
+    // A program of the build as a shell word, behind the build's launcher
+    // (the emulator of a 32-bit build, which cannot start it by itself).
+    static std::string Run(const fs::path& program) {
+        const std::string launcher = HORAVOX_TEST_LAUNCHER;
+        return (launcher.empty() ? "" : "'" + launcher + "' ") + "'" + program.string() + "'";
+    }
 
     fs::path folder_;
 };
@@ -134,7 +140,7 @@ TEST_F(SayTool, SaysWhatIsMissing) {
 
     // A copy of the tool alone in a folder finds no language pack.
     fs::copy_file(ProgramFolder() / "horavox-say", folder_ / "horavox-say");
-    const ToolRun alone = RunCommand("'" + (folder_ / "horavox-say").string() + "' --out '" + (folder_ / "x.wav").string() + "'");
+    const ToolRun alone = RunCommand(Run(folder_ / "horavox-say") + " --out '" + (folder_ / "x.wav").string() + "'");
     EXPECT_EQ(alone.exit_code, 1) << alone.output;
     EXPECT_NE(alone.output.find("language pack"), std::string::npos) << alone.output;
 
