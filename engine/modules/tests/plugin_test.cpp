@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "modules/tests/folder_link.h"
 #include "modules/tests/plugin_paths.h"
 #include "prerequisite.h"
 
@@ -256,9 +257,8 @@ TEST_F(PluginFolderTest, WalkOrderLowerCaseAndStop) {
 // A folder that links to itself (and, on Windows, a junction to its
 // parent) is not walked into: the walk ends and counts each file once.
 TEST_F(PluginFolderTest, LinkedFoldersAreNotFollowed) {
-    std::error_code error;
-    fs::create_directory_symlink(folder, folder / "Sub" / "loop", error);
-    SKIP_WITHOUT_PREREQUISITE(!error, "this file system makes no folder links: " << error.message());
+    const fs::path link = folder / "Sub" / "loop";
+    SKIP_WITHOUT_PREREQUISITE(make_folder_link(folder, link), "this system makes no folder links");
     Visits visits;
     uint32_t count = 0;
     EXPECT_EQ(ORVA_LoopFile(ins, wide(folder).c_str(), 1, &visits, record_path, &count), 1u);
@@ -266,6 +266,7 @@ TEST_F(PluginFolderTest, LinkedFoldersAreNotFollowed) {
     uint32_t files = 0;
     EXPECT_EQ(ORVA_Ins_LoadPluginFromDir(ins, wide(folder).c_str(), &files), 1u);
     EXPECT_EQ(files, 4u);
+    ASSERT_TRUE(remove_folder_link(link)) << "the folder's removal would walk the loop";
 }
 
 // Folders nested deeper than any plug-in folder (a loop no link test sees

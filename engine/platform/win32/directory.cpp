@@ -8,14 +8,16 @@ namespace orva::platform {
 
 namespace {
 
-// Only links and junctions count as linked folders: other reparse points on
-// folders (cloud placeholders, deduplicated folders) hold their own files.
+// Links and junctions count as linked folders, and so does a reparse point
+// whose tag the listing leaves out (Wine shows Unix links so): other reparse
+// points on folders (cloud placeholders, deduplicated folders) hold their
+// own files.
 EntryKind kind_of(const WIN32_FIND_DATAW& entry) {
     if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return EntryKind::kFile;
-    const bool reparse = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return EntryKind::kFolder;
     const DWORD tag = entry.dwReserved0;  // the reparse tag, when the attribute is set
-    if (reparse && (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT)) return EntryKind::kLinkedFolder;
-    return EntryKind::kFolder;
+    const bool link = tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT || tag == 0;
+    return link ? EntryKind::kLinkedFolder : EntryKind::kFolder;
 }
 
 }  // namespace
