@@ -14,9 +14,9 @@
 // written in another; both loops are element-wise code that the compiler
 // vectorises, or SSE2 code where it cannot (float rounding, 3-byte
 // samples). Blocks are visited in the order visit_runs gives, so source and
-// destination may overlap in any way. Common cases skip
-// the intermediate words: integers to F32 between buffers that do not
-// overlap, and F32 to 1-, 2- and 3-byte samples.
+// destination may overlap in any way. Common cases skip the intermediate
+// words: integers to F32 between buffers that do not overlap, and F32 to
+// 1-, 2- and 3-byte samples.
 #pragma once
 
 #include <cstddef>
