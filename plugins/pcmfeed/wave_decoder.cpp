@@ -14,6 +14,7 @@ namespace {
 // Frames copied straight into the caller's buffer are read in pieces of at
 // most this many bytes.
 const uint32_t kDirectReadBytes = 1u << 20;
+static_assert(kDirectReadBytes >= kReadAheadBytes, "a direct piece may bypass the read-ahead block");
 
 WaveDecoder* decoder_of(ORVA_HANDLE handle) { return static_cast<WaveDecoder*>(handle); }
 ORVA_INSTANCE* instance_of(const WaveDecoder* d) { return d->ops.Header.Header.Owner; }
@@ -83,6 +84,7 @@ void release(WaveDecoder* d) {
     d->stream = nullptr;
     d->owns_stream = 0;
     d->opened = 0;
+    d->ahead.bytes = 0;   // a file opened later starts with an empty block
 }
 
 void update_position(WaveDecoder* d) {
@@ -207,10 +209,38 @@ uint32_t ORVA_CALLBACK startup(ORVA_HANDLE object, const ORVA_FILEPARAM* param, 
     return 1;
 }
 
+// `bytes` bytes of the file at `offset` into out; returns how many it got.
+// What the read-ahead block holds is copied from there; a request of a
+// block or more goes straight to the stream; anything else refills the
+// block first.
+uint32_t read_file(WaveDecoder* d, uint64_t offset, uint8_t* out, uint32_t bytes) {
+    StreamReader reader(d->stream, d->start);
+    ReadAhead& ahead = d->ahead;
+    uint32_t done = 0;
+    while (done < bytes) {
+        const uint64_t at = offset + done;
+        const uint32_t wanted = bytes - done;
+        if (at >= ahead.offset && at - ahead.offset < ahead.bytes) {
+            const uint32_t held = uint32_t(ahead.bytes - (at - ahead.offset));
+            const uint32_t n = wanted < held ? wanted : held;
+            std::memcpy(out + done, ahead.data + (at - ahead.offset), n);
+            done += n;
+        } else if (wanted >= kReadAheadBytes) {
+            const uint32_t got = reader.read_at(at, out + done, wanted);
+            done += got;
+            if (got < wanted) break;
+        } else {
+            ahead.offset = at;
+            ahead.bytes = reader.read_at(at, ahead.data, kReadAheadBytes);
+            if (ahead.bytes == 0) break;
+        }
+    }
+    return done;
+}
+
 // Reads whole frames at the current position into target, in the
 // delivered format; returns how many it got.
 uint32_t read_frames(WaveDecoder* d, uint8_t* target, uint32_t frames) {
-    StreamReader reader(d->stream, d->start);
     const DecodeFormat& format = d->format;
     const bool direct = format.conversion == SampleConversion::copy;
     const uint32_t piece_frames = (direct ? kDirectReadBytes : kWorkBytes) / format.file_frame_bytes;
@@ -221,7 +251,7 @@ uint32_t read_frames(WaveDecoder* d, uint8_t* target, uint32_t frames) {
         const uint64_t offset = d->data_offset + (d->position + done) * format.file_frame_bytes;
         uint8_t* out = target + size_t(done) * format.out_frame_bytes;
         const uint32_t bytes = want * format.file_frame_bytes;
-        const uint32_t got_bytes = reader.read_at(offset, direct ? out : d->work, bytes);
+        const uint32_t got_bytes = read_file(d, offset, direct ? out : d->work, bytes);
         const uint32_t got = got_bytes / format.file_frame_bytes;
         if (!direct) convert_samples(format.conversion, d->work, out, got * format.channels);
         done += got;

@@ -19,6 +19,18 @@ const uint32_t kDecoderFlags = 0x02u | 0x04u | 0x08u | 0x10u;
 // (8 channels of 64-bit float).
 const uint32_t kWorkBytes = 16384;
 
+// The file is read in blocks of this size and small Decode calls are served
+// from the block: a stream call (a seek and a read) for every Decode of a
+// few thousand frames cost more than decoding them.
+const uint32_t kReadAheadBytes = 65536;
+
+// Bytes of the file read ahead of the decoding position.
+struct ReadAhead {
+    uint64_t offset;              // where in the file data[0] was read from
+    uint32_t bytes;               // how many bytes of data hold the file; 0 before the first read
+    uint8_t data[kReadAheadBytes];
+};
+
 struct WaveDecoder {
     ORVA_DECODER_OBJECT ops;      // first: the object pointer is the record
     ORVA_STREAM* stream;          // the stream being decoded; 0 when not open
@@ -32,6 +44,7 @@ struct WaveDecoder {
     ORVA_CINFO cinfo;
     ORVA_POSITION where;
     uint8_t work[kWorkBytes];
+    ReadAhead ahead;
 };
 
 // A new decoder object, allocated through the instance; 0 on failure.

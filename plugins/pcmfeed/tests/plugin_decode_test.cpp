@@ -288,6 +288,48 @@ TEST_F(PcmfeedDecoder, OpenUntilTerminateAndStartsOverOnASecondStartup) {
     EXPECT_EQ(eof, 1u);
 }
 
+// Counts the reads that reach a stream, passing them on.
+decltype(ORVA_STREAM::Read) g_stream_read = nullptr;
+uint32_t g_stream_reads = 0;
+uint32_t ORVA_CALLBACK counted_read(ORVA_STREAM* stream, void* data, uint32_t bytes) {
+    ++g_stream_reads;
+    return g_stream_read(stream, data, bytes);
+}
+
+// Decode calls of a thousand frames are served from blocks read ahead: one
+// stream read per 64 KiB block, not one (and a seek) per call. The frames
+// are the file's, also across a seek back.
+TEST_F(PcmfeedDecoder, SmallDecodeCallsReadTheStreamInBlocks) {
+    const std::vector<int16_t> all = ramp(44100, 2);
+    const Bytes wav = pcm16_file(2, 44100, all);
+    path = wide(folder.write("blocks.wav", wav));
+    sound = parse(path);
+    ASSERT_NE(sound, nullptr);
+    decoder = create_decoder(sound);
+    ASSERT_NE(decoder, nullptr);
+    ORVA_STREAM* stream = memory_stream(instance, wav);
+    ASSERT_NE(stream, nullptr);
+    g_stream_read = stream->Read;
+    stream->Read = counted_read;
+    file.Flags = ORVA_FILEPARAM_STREAM;
+    file.Stream = stream;
+    ASSERT_EQ(ORVA_Decoder_Startup(decoder, &file, sound), 1u);
+
+    g_stream_reads = 0;
+    std::vector<int16_t> decoded;
+    for (std::vector<int16_t> piece = decode_s16(1000, 2); !piece.empty(); piece = decode_s16(1000, 2))
+        decoded.insert(decoded.end(), piece.begin(), piece.end());
+    EXPECT_EQ(decoded, all);
+    const uint32_t blocks = uint32_t((all.size() * 2 + 65535) / 65536);
+    EXPECT_LE(g_stream_reads, blocks + 1) << "45 calls of 1000 frames";
+
+    const ORVA_TIME back{ORVA_TIME_FRAMES, 0, 100.0};
+    ASSERT_EQ(ORVA_Decoder_Seek(decoder, &back), 1u);
+    EXPECT_EQ(decode_s16(3, 2), std::vector<int16_t>(all.begin() + 200, all.begin() + 206));
+    ORVA_Decoder_Terminate(decoder, 1);
+    ORVA_CloseHandle(stream);
+}
+
 TEST_F(PcmfeedDecoder, ReadsAFileThatStartsInsideAStream) {
     Bytes bytes(100, 0xEE);
     const Bytes wav = pcm16_file(2, 44100, ramp(500, 2));
