@@ -119,7 +119,7 @@ ORVA_EXPORT(uint32_t) ORVA_ObjectList_Build(ORVA_INSTANCE* instance, ORVA_FACTOR
     list->factory = factory;
     ORVA_LINKLIST* modules = activeOnly ? factory->Active : factory->Modules;
     for (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(modules); node; node = ORVA_LinkList_Next(modules, node)) {
-        auto* record = reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(modules, node));
+        ORVA_MODULE_RECORD* record = modules::record_at(modules, node);
         if (ORVA_HANDLE object = modules::create_module_object(record->Main, instance)) append_new(list, object);
     }
     *out = list;

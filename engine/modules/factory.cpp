@@ -10,13 +10,9 @@ namespace {
 
 constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
 
-ORVA_MODULE_RECORD* record_at(ORVA_LINKLIST* list, ORVA_LISTNODE* node) {
-    return reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(list, node));
-}
-
 // A module named by GUID when one is given, else by its position.
 ORVA_MODULE_RECORD* find_in(ORVA_LINKLIST* list, const ORVA_GUID* guid, uint32_t index) {
-    if (guid) return record_at(list, find_module(list, *guid));
+    if (guid) return find_module(list, *guid);
     return reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_Get(list, index));
 }
 
@@ -40,7 +36,7 @@ ORVA_EXPORT(uint32_t) ORVA_Factory_GetModuleByIndex(ORVA_FACTORY* factory, uint3
 
 ORVA_EXPORT(uint32_t) ORVA_Factory_GetModuleByGUID(ORVA_FACTORY* factory, const ORVA_GUID* guid, ORVA_MODULE_RECORD** out) {
     if (!factory || !guid || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
-    *out = record_at(factory->Modules, find_module(factory->Modules, *guid));
+    *out = find_module(factory->Modules, *guid);
     return *out ? 1 : 0;
 }
 
@@ -56,7 +52,7 @@ ORVA_EXPORT(uint32_t) ORVA_Factory_ActiveList(ORVA_FACTORY* factory, const ORVA_
     if (!factory || !guids || count == 0 || !activated) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     uint32_t added = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        ORVA_MODULE_RECORD* record = record_at(factory->Modules, find_module(factory->Modules, guids[i]));
+        ORVA_MODULE_RECORD* record = find_module(factory->Modules, guids[i]);
         if (record && activate(factory, record)) ++added;
     }
     *activated = added;
@@ -94,6 +90,6 @@ ORVA_EXPORT(uint32_t) ORVA_Factory_GetActiveModuleByIndex(ORVA_FACTORY* factory,
 
 ORVA_EXPORT(uint32_t) ORVA_Factory_GetActiveModuleByGUID(ORVA_FACTORY* factory, const ORVA_GUID* guid, ORVA_MODULE_RECORD** out) {
     if (!factory || !guid || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
-    *out = record_at(factory->Active, find_module(factory->Active, *guid));
+    *out = find_module(factory->Active, *guid);
     return 1;
 }

@@ -34,7 +34,7 @@ uint32_t unregister_modules(ORVA_INSTANCE* ins, ORVA_PLUGIN* plugin) {
     uint32_t count = 0;
     ORVA_LISTNODE* node = ORVA_LinkList_GetTop(modules);
     while (node) {
-        auto* record = reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(modules, node));
+        ORVA_MODULE_RECORD* record = record_at(modules, node);
         ORVA_LISTNODE* next = ORVA_LinkList_Next(modules, node);  // closing unlinks this node only
         if (record && record->Plugin == plugin) {
             ORVA_CloseHandle(record);
@@ -166,8 +166,7 @@ ORVA_EXPORT(uint32_t) ORVA_Ins_GetPlusByIndex(ORVA_INSTANCE* instance, uint32_t 
 ORVA_EXPORT(uint32_t) ORVA_Ins_GetModule(ORVA_INSTANCE* instance, ORVA_PLUGIN* plugin, uint32_t index, ORVA_MODULE_RECORD** out) {
     if (!instance || !plugin || !out || index >= plugin->ModuleCount) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     const ORVA_MODULE_DESCRIPTOR* descriptor = descriptor_of(main_of(plugin, index));
-    ORVA_LISTNODE* node = descriptor ? find_module(instance->ModuleList, descriptor->Guid) : nullptr;
-    *out = reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(instance->ModuleList, node));
+    *out = descriptor ? find_module(instance->ModuleList, descriptor->Guid) : nullptr;
     return 1;
 }
 

@@ -58,16 +58,20 @@ ORVA_HANDLE create_module_object(ORVA_MODULE_MAIN* main, ORVA_INSTANCE* instance
     return object;
 }
 
-ORVA_LISTNODE* find_module(ORVA_LINKLIST* list, const ORVA_GUID& guid) {
+ORVA_MODULE_RECORD* record_at(ORVA_LINKLIST* list, ORVA_LISTNODE* node) {
+    return reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(list, node));
+}
+
+ORVA_MODULE_RECORD* find_module(ORVA_LINKLIST* list, const ORVA_GUID& guid) {
     ORVA_LinkList_Lock(list);
-    ORVA_LISTNODE* node = ORVA_LinkList_GetTop(list);
-    for (; node; node = ORVA_LinkList_Next(list, node)) {
-        auto* record = reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(list, node));
+    ORVA_MODULE_RECORD* found = nullptr;
+    for (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(list); node && !found; node = ORVA_LinkList_Next(list, node)) {
+        ORVA_MODULE_RECORD* record = record_at(list, node);
         const ORVA_MODULE_DESCRIPTOR* descriptor = descriptor_of(record->Main);
-        if (descriptor && same_guid(descriptor->Guid, guid)) break;
+        if (descriptor && same_guid(descriptor->Guid, guid)) found = record;
     }
     ORVA_LinkList_Unlock(list);
-    return node;
+    return found;
 }
 
 ORVA_LISTNODE* find_item(ORVA_LINKLIST* list, const void* record) {
@@ -134,16 +138,15 @@ ORVA_EXPORT(uint32_t) ORVA_Ins_RegisterModule(ORVA_INSTANCE* instance, ORVA_GETM
 
 ORVA_EXPORT(uint32_t) ORVA_Ins_UnregisterModule(ORVA_INSTANCE* instance, const ORVA_GUID* guid) {
     if (!instance || !guid) return 0;
-    ORVA_LISTNODE* node = find_module(instance->ModuleList, *guid);
-    if (!node) return fail(ORVA_ERROR_NOT_FOUND);
-    ORVA_CloseHandle(reinterpret_cast<ORVA_HANDLE>(ORVA_LinkList_GetItemData(instance->ModuleList, node)));
+    ORVA_MODULE_RECORD* record = find_module(instance->ModuleList, *guid);
+    if (!record) return fail(ORVA_ERROR_NOT_FOUND);
+    ORVA_CloseHandle(record);
     return 1;
 }
 
 ORVA_EXPORT(uint32_t) ORVA_Ins_LookupModule(ORVA_INSTANCE* instance, const ORVA_GUID* guid, ORVA_MODULE_RECORD** out) {
     if (!instance || !guid || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
-    ORVA_LISTNODE* node = find_module(instance->ModuleList, *guid);
-    *out = reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(instance->ModuleList, node));
+    *out = find_module(instance->ModuleList, *guid);
     return 1;
 }
 
@@ -162,10 +165,8 @@ ORVA_EXPORT(uint32_t) ORVA_Ins_GetModuleByIndex(ORVA_INSTANCE* instance, uint32_
 ORVA_EXPORT(uint32_t) ORVA_Ins_CreateObject(ORVA_INSTANCE* instance, const ORVA_GUID* guid, ORVA_HANDLE* out) {
     if (!instance || !guid || !out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     *out = nullptr;
-    ORVA_LISTNODE* node = find_module(instance->ModuleList, *guid);
-    if (!node) return 0;
-    auto* record = reinterpret_cast<ORVA_MODULE_RECORD*>(ORVA_LinkList_GetItemData(instance->ModuleList, node));
-    if (!record->Main->CreateObject) return 0;
+    ORVA_MODULE_RECORD* record = find_module(instance->ModuleList, *guid);
+    if (!record || !record->Main->CreateObject) return 0;
     *out = create_module_object(record->Main, instance);
     return 1;
 }

@@ -20,8 +20,13 @@ const ORVA_MODULE_DESCRIPTOR* descriptor_of_object(ORVA_HANDLE object);
 // module creates nothing.
 ORVA_HANDLE create_module_object(ORVA_MODULE_MAIN* main, ORVA_INSTANCE* instance);
 
-// First node of a list of module records whose module has that GUID.
-ORVA_LISTNODE* find_module(ORVA_LINKLIST* list, const ORVA_GUID& guid);
+// The module record a node of a list of module records holds (0 for a null
+// node or a node of another list).
+ORVA_MODULE_RECORD* record_at(ORVA_LINKLIST* list, ORVA_LISTNODE* node);
+
+// The first record of a list of module records whose module has that GUID,
+// or 0.
+ORVA_MODULE_RECORD* find_module(ORVA_LINKLIST* list, const ORVA_GUID& guid);
 
 // First node of a list whose item is exactly that record.
 ORVA_LISTNODE* find_item(ORVA_LINKLIST* list, const void* record);

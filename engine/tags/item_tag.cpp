@@ -11,11 +11,18 @@ namespace {
 
 ItemTag* self(ORVA_TAG* tag) { return reinterpret_cast<ItemTag*>(tag); }
 
+// The item of that name, or 0.
+ORVA_TAG_FIELD* item_named(ORVA_TAG* tag, const char* name) {
+    ORVA_LINKLIST* items = self(tag)->items;
+    ORVA_LISTNODE* node = find_item(items, name);
+    return node ? field_of(items, node) : nullptr;
+}
+
 uint32_t ORVA_CALLBACK get_string_ex(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes,
                                      uint32_t stored_type, uint32_t wanted_type) {
-    ORVA_LISTNODE* node = find_item(self(tag)->items, name);
-    if (!node) return ORVA_TAG_NO_ITEM;
-    return get_text(field_of(self(tag)->items, node), buffer, bytes, stored_type, wanted_type);
+    const ORVA_TAG_FIELD* field = item_named(tag, name);
+    if (!field) return ORVA_TAG_NO_ITEM;
+    return get_text(field, buffer, bytes, stored_type, wanted_type);
 }
 
 uint32_t ORVA_CALLBACK get_string(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes) {
@@ -23,14 +30,14 @@ uint32_t ORVA_CALLBACK get_string(ORVA_TAG* tag, const char* name, void* buffer,
 }
 
 uint32_t ORVA_CALLBACK get_int(ORVA_TAG* tag, const char* name, int32_t* out) {
-    ORVA_LISTNODE* node = find_item(self(tag)->items, name);
-    return node && get_decimal(field_of(self(tag)->items, node), self(tag)->coder_type, out) ? 1 : 0;
+    const ORVA_TAG_FIELD* field = item_named(tag, name);
+    return field && get_decimal(field, self(tag)->coder_type, out) ? 1 : 0;
 }
 
 uint32_t ORVA_CALLBACK get_binary_op(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes) {
-    ORVA_LISTNODE* node = find_item(self(tag)->items, name);
-    if (!node) return ORVA_TAG_NO_ITEM;
-    return get_binary(field_of(self(tag)->items, node), buffer, bytes);
+    const ORVA_TAG_FIELD* field = item_named(tag, name);
+    if (!field) return ORVA_TAG_NO_ITEM;
+    return get_binary(field, buffer, bytes);
 }
 
 uint32_t ORVA_CALLBACK set_string_ex(ORVA_TAG* tag, const char* name, const void* text, uint32_t source_type,
@@ -87,10 +94,7 @@ uint32_t ORVA_CALLBACK clear(ORVA_TAG* tag) {
     return 1;
 }
 
-ORVA_TAG_FIELD* ORVA_CALLBACK get_item(ORVA_TAG* tag, const char* name) {
-    ORVA_LISTNODE* node = find_item(self(tag)->items, name);
-    return node ? field_of(self(tag)->items, node) : nullptr;
-}
+ORVA_TAG_FIELD* ORVA_CALLBACK get_item(ORVA_TAG* tag, const char* name) { return item_named(tag, name); }
 
 uint32_t ORVA_CALLBACK set_item(ORVA_TAG* tag, const char* name, ORVA_TAG_FIELD* field) {
     ItemTag* t = self(tag);
