@@ -614,6 +614,46 @@ typedef struct ORVA_TAG_FIELD {
     uint32_t Size;                       /* value bytes */
 } ORVA_TAG_FIELD;
 
+/* The header records GetHeader answers. */
+typedef struct ORVA_APE_HEADER {          /* the 32-byte APE header/footer block */
+    char Preamble[8];                     /* "APETAGEX" */
+    uint32_t Version;                     /* 2000 */
+    uint32_t Size;                        /* items and footer, in bytes */
+    uint32_t ItemCount;
+    uint32_t Flags;                       /* ORVA_APE_HAS_HEADER, ORVA_APE_IS_HEADER */
+    uint8_t Reserved[8];
+} ORVA_APE_HEADER;
+#define ORVA_APE_HAS_HEADER 0x80000000u
+#define ORVA_APE_IS_HEADER  0x20000000u
+#define ORVA_APE_ITEM_BINARY 0x02u       /* item flag: the value is raw bytes */
+
+#define ORVA_XIPH_VENDOR_BYTES 64u
+typedef struct ORVA_XIPH_HEADER {
+    char Vendor[ORVA_XIPH_VENDOR_BYTES];  /* UTF-8, not necessarily terminated */
+    uint32_t VendorLength;
+    uint32_t CommentCount;
+    uint32_t Framing;                     /* nonzero: a framing byte 1 ends the block */
+} ORVA_XIPH_HEADER;
+
+typedef struct ORVA_ID3V2_HEADER {        /* the ten header bytes as last read or written */
+    char Id[3];                           /* "ID3" */
+    uint8_t Major;
+    uint8_t Revision;
+    uint8_t Flags;
+    uint8_t Size[4];                      /* syncsafe */
+} ORVA_ID3V2_HEADER;
+
+/* An ID3v2 picture: what GetItemAsBinary answers for a picture item (owned
+ * by the item) and what SetItemAsBinary takes. */
+#define ORVA_ID3V2_MIME_BYTES 32u
+typedef struct ORVA_ID3V2_IMAGE {
+    char Mime[ORVA_ID3V2_MIME_BYTES];     /* NUL-terminated, at most 31 characters */
+    uint32_t PictureType;                 /* the ID3v2 picture type byte */
+    void* Description;                    /* opaque; read with ORVA_Tag_ID3V2_FieldImageGetDescribe */
+    void* Data;
+    uint32_t DataSize;
+} ORVA_ID3V2_IMAGE;
+
 typedef struct ORVA_TAG ORVA_TAG;
 
 /* A tag object (kind 3): the handle header and 30 operations, each taking
@@ -668,10 +708,6 @@ typedef struct ORVA_FACTORY {
     ORVA_LINKLIST* Active;       /* the active ones, newest activation first */
 } ORVA_FACTORY;
 
-/* Slots whose functions are not part of this build yet are typed as
- * ORVA_SERVICE and hold 0. */
-typedef void* ORVA_SERVICE;
-
 #if defined(_WIN32) && !defined(_WIN64)
 #  pragma pack(push, 4)   /* the f64 of words 37..38 sits at byte 148 */
 #endif
@@ -694,17 +730,21 @@ struct ORVA_INSTANCE {
     uint32_t (ORVA_CALL* CloseHandle)(ORVA_HANDLE handle);                 /* 12 */
     uint32_t (ORVA_CALL* GetLastError)(void);                              /* 13 */
     uint32_t (ORVA_CALL* SetLastError)(uint32_t code);                     /* 14 */
-    ORVA_SERVICE Tag_CreateAPE;                                            /* 15 */
-    ORVA_SERVICE Tag_CreateID3V1;                                          /* 16 */
-    ORVA_SERVICE Tag_CreateID3V2;                                          /* 17 */
-    ORVA_SERVICE Tag_CreateXiph;                                           /* 18 */
+    ORVA_TAG* (ORVA_CALL* Tag_CreateAPE)(ORVA_INSTANCE* instance);         /* 15 */
+    ORVA_TAG* (ORVA_CALL* Tag_CreateID3V1)(ORVA_INSTANCE* instance);       /* 16 */
+    ORVA_TAG* (ORVA_CALL* Tag_CreateID3V2)(ORVA_INSTANCE* instance);       /* 17 */
+    ORVA_TAG* (ORVA_CALL* Tag_CreateXiph)(ORVA_INSTANCE* instance);        /* 18 */
     ORVA_TAG* (ORVA_CALL* Tag_CreateUnion)(ORVA_INSTANCE* instance);       /* 19 */
-    ORVA_SERVICE Tag_CreateUnionInter;                                     /* 20 */
+    ORVA_TAG* (ORVA_CALL* Tag_CreateUnionInter)(ORVA_INSTANCE* instance, uint8_t flags); /* 20 */
     uint32_t (ORVA_CALL* Tag_Duplicate)(ORVA_TAG* dst, ORVA_TAG* src);     /* 21 */
-    ORVA_SERVICE Tag_ID3V2_Skip;                                           /* 22 */
-    ORVA_SERVICE Xiph_ReadCommentBlock;                                    /* 23 */
-    ORVA_SERVICE Xiph_WriteCommentBlock;                                   /* 24 */
-    ORVA_SERVICE Xiph_LocateCommentBlock;                                  /* 25 */
+    uint32_t (ORVA_CALL* Tag_ID3V2_Skip)(ORVA_STREAM* stream, uint32_t restore); /* 22 */
+    /* A Xiph comment block at the stream's position: read into a Xiph tag,
+     * write a Xiph tag, locate (start and length out, either may be 0) and
+     * with cut nonzero remove it. 1 on success. */
+    uint32_t (ORVA_CALL* Xiph_ReadCommentBlock)(ORVA_TAG* tag, ORVA_STREAM* stream); /* 23 */
+    uint32_t (ORVA_CALL* Xiph_WriteCommentBlock)(ORVA_TAG* tag, ORVA_STREAM* stream); /* 24 */
+    uint32_t (ORVA_CALL* Xiph_LocateCommentBlock)(ORVA_TAG* tag, ORVA_STREAM* stream, uint32_t cut,
+                                                  uint64_t* position, uint64_t* length); /* 25 */
     uint32_t (ORVA_CALL* ParseFileParam)(ORVA_INSTANCE* instance, const ORVA_FILEPARAM* param, uint32_t access, uint32_t* created, ORVA_STREAM** out); /* 26 */
     uint32_t (ORVA_CALL* Ins_GetDefaultTimeUnit)(ORVA_INSTANCE* instance); /* 27 */
     uint32_t (ORVA_CALL* GuessChannelMode)(uint16_t channels, uint32_t* mode); /* 28 */
@@ -816,13 +856,14 @@ struct ORVA_INSTANCE {
     uint32_t (ORVA_CALL* Text_LengthToSize)(uint32_t length, uint32_t type); /* 124 */
     void (ORVA_CALL* Text_Release)(void* block);                          /* 125 */
 
-    ORVA_SERVICE Tag_ID3V2_FieldImageGetDescribe;                          /* 126 */
-    ORVA_SERVICE Tag_ID3V2_FieldImageSetDescribeW;                         /* 127 */
-    ORVA_SERVICE Tag_ID3V2_FieldImageCreate;                               /* 128 */
-    ORVA_SERVICE Tag_ID3V2_FieldImageDelete;                               /* 129 */
-    ORVA_SERVICE Tag_ID3V2_FieldImageResizeBuffer;                         /* 130 */
-    ORVA_SERVICE Tag_ID3V2_FrameIDToTagName;                               /* 131 */
-    ORVA_SERVICE Tag_ID3V2_TagNameToFrameID;                               /* 132 */
+    void* (ORVA_CALL* Tag_ID3V2_FieldImageGetDescribe)(const ORVA_ID3V2_IMAGE* field, uint32_t coderType); /* 126 */
+    uint32_t (ORVA_CALL* Tag_ID3V2_FieldImageSetDescribeW)(ORVA_ID3V2_IMAGE* field, const ORVA_WCHAR* text); /* 127 */
+    ORVA_ID3V2_IMAGE* (ORVA_CALL* Tag_ID3V2_FieldImageCreate)(const char* mime, uint32_t pictureType,
+                                                              const ORVA_WCHAR* description, uint32_t size); /* 128 */
+    uint32_t (ORVA_CALL* Tag_ID3V2_FieldImageDelete)(ORVA_ID3V2_IMAGE* field); /* 129 */
+    uint32_t (ORVA_CALL* Tag_ID3V2_FieldImageResizeBuffer)(ORVA_ID3V2_IMAGE* field, uint32_t size); /* 130 */
+    const char* (ORVA_CALL* Tag_ID3V2_FrameIDToTagName)(uint32_t index); /* 131 */
+    uint32_t (ORVA_CALL* Tag_ID3V2_TagNameToFrameID)(const char* name); /* 132 */
     uint32_t (ORVA_CALL* Tag_AutoChooseWriteTag)(ORVA_TAG* tag, uint32_t order, ORVA_TAG** out, uint32_t capacity,
                                                  uint32_t clearOthers); /* 133 */
     uint32_t (ORVA_CALL* Tag_AutoDuplicateTag)(ORVA_TAG* src, ORVA_TAG** targets, uint32_t count); /* 134 */
@@ -836,11 +877,15 @@ struct ORVA_INSTANCE {
     const char* (ORVA_CALL* TagGenre_GetA)(uint32_t index);                /* 142 */
     uint32_t (ORVA_CALL* TagGenre_Size)(void);                             /* 143 */
 
-    ORVA_SERVICE File_SetLengthW;                                          /* 144 */
-    ORVA_SERVICE File_SetLengthA;                                          /* 145 */
-    ORVA_SERVICE File_SetLengthHandle;                                     /* 146 */
-    ORVA_SERVICE File_MoveTail;                                            /* 147 */
-    ORVA_SERVICE Stream_MoveTail;                                          /* 148 */
+    /* File tails of the tag writers. The setters give a file a 64-bit
+     * length; the movers shift every byte from position to the end by a
+     * signed distance (growing makes room at position, shrinking removes the
+     * bytes just before it) and set the new length. 1 on success. */
+    uint32_t (ORVA_CALL* File_SetLengthW)(const ORVA_WCHAR* path, uint64_t length); /* 144 */
+    uint32_t (ORVA_CALL* File_SetLengthA)(const char* path, uint64_t length); /* 145 */
+    uint32_t (ORVA_CALL* File_SetLengthHandle)(void* file, uint64_t length); /* 146 */
+    uint32_t (ORVA_CALL* File_MoveTail)(void* file, uint64_t position, int64_t distance); /* 147 */
+    uint32_t (ORVA_CALL* Stream_MoveTail)(ORVA_STREAM* stream, uint64_t position, int64_t distance); /* 148 */
 
     uint32_t (ORVA_CALL* Ins_Action_ParseSong)(ORVA_SONG_PARSE* request); /* 149 */
     uint32_t (ORVA_CALL* Ins_Action_ParseSongEx)(uint32_t describe, ORVA_SONG_PARSE* request); /* 150 */
@@ -1380,7 +1425,34 @@ ORVA_EXPORT(uint32_t) ORVA_Tag_SetModify(ORVA_TAG* tag, uint32_t modified);
 ORVA_EXPORT(uint32_t) ORVA_Tag_IsCreate(ORVA_TAG* tag);
 ORVA_EXPORT(uint32_t) ORVA_Tag_IsLoaded(ORVA_TAG* tag);
 
+/* New empty tags; 0 when memory is short. */
+ORVA_EXPORT(ORVA_TAG*) ORVA_Tag_CreateAPE(ORVA_INSTANCE* instance);
+ORVA_EXPORT(ORVA_TAG*) ORVA_Tag_CreateID3V1(ORVA_INSTANCE* instance);
+ORVA_EXPORT(ORVA_TAG*) ORVA_Tag_CreateID3V2(ORVA_INSTANCE* instance);
+ORVA_EXPORT(ORVA_TAG*) ORVA_Tag_CreateXiph(ORVA_INSTANCE* instance);
 ORVA_EXPORT(ORVA_TAG*) ORVA_Tag_CreateUnion(ORVA_INSTANCE* instance);
+/* A union with an APE (0x04), ID3v2 (0x01) and ID3v1 (0x02) child, in that
+ * order, for each bit set. */
+#define ORVA_UNION_ID3V2 0x01u
+#define ORVA_UNION_ID3V1 0x02u
+#define ORVA_UNION_APE   0x04u
+ORVA_EXPORT(ORVA_TAG*) ORVA_Tag_CreateUnionInter(ORVA_INSTANCE* instance, uint8_t flags);
+
+/* The length of the ID3v2 tag at the stream's position, or 0xFFFFFFFF. The
+ * stream goes back to where it was when restore is nonzero or there is no
+ * tag, else it is left after the tag's body. */
+ORVA_EXPORT(uint32_t) ORVA_Tag_ID3V2_Skip(ORVA_STREAM* stream, uint32_t restore);
+ORVA_EXPORT(ORVA_ID3V2_IMAGE*) ORVA_Tag_ID3V2_FieldImageCreate(const char* mime, uint32_t pictureType,
+                                                               const ORVA_WCHAR* description, uint32_t size);
+ORVA_EXPORT(uint32_t) ORVA_Tag_ID3V2_FieldImageDelete(ORVA_ID3V2_IMAGE* field);
+ORVA_EXPORT(uint32_t) ORVA_Tag_ID3V2_FieldImageSetDescribeW(ORVA_ID3V2_IMAGE* field, const ORVA_WCHAR* text);
+/* A new text (ORVA_Text_Release) in the coder type; 0 without description. */
+ORVA_EXPORT(void*) ORVA_Tag_ID3V2_FieldImageGetDescribe(const ORVA_ID3V2_IMAGE* field, uint32_t coderType);
+ORVA_EXPORT(uint32_t) ORVA_Tag_ID3V2_FieldImageResizeBuffer(ORVA_ID3V2_IMAGE* field, uint32_t size);
+/* The frame ID table: 96 entries of up to four characters. */
+#define ORVA_ID3V2_FRAME_IDS 96u
+ORVA_EXPORT(const char*) ORVA_Tag_ID3V2_FrameIDToTagName(uint32_t index);
+ORVA_EXPORT(uint32_t) ORVA_Tag_ID3V2_TagNameToFrameID(const char* name);
 
 /* A zeroed record of recordSize bytes (at least the common part, at most
  * 65535) with the name copied and a zeroed value block of dataSize bytes; 0

@@ -6,6 +6,7 @@
 #include "core/last_error.h"
 #include "core/memory.h"
 #include "orva.h"
+#include "tags/file_tail.h"
 
 namespace {
 
@@ -219,6 +220,12 @@ void fill_service_table(ORVA_INSTANCE* ins) {
     ins->TagGenre_GetW = ORVA_TagGenre_GetW;
     ins->TagGenre_GetA = ORVA_TagGenre_GetA;
     ins->TagGenre_Size = ORVA_TagGenre_Size;
+
+    ins->File_SetLengthW = orva::tags::file_set_length_w;
+    ins->File_SetLengthA = orva::tags::file_set_length_a;
+    ins->File_SetLengthHandle = orva::tags::file_set_length_handle;
+    ins->File_MoveTail = orva::tags::file_move_tail;
+    ins->Stream_MoveTail = orva::tags::stream_move_tail;
 
     ins->Ins_Action_ParseSong = ORVA_Ins_Action_ParseSong;
     ins->Ins_Action_ParseSongEx = ORVA_Ins_Action_ParseSongEx;

@@ -1,11 +1,13 @@
 # The tag model: item records and storage, the union tag, the Auto
-# functions and the genre table.
+# functions, the genre table, the tag formats and the file-tail movers.
 target_sources(orva_objects PRIVATE
   tags/field.cpp
+  tags/file_tail.cpp
   tags/generic_names.cpp
   tags/genre.cpp
   tags/item_list.cpp
   tags/item_tag.cpp
+  tags/stream_io.cpp
   tags/tag_auto.cpp
   tags/tag_exports.cpp
   tags/union_tag.cpp
