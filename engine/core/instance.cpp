@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "orva.h"
 #include "tags/file_tail.h"
+#include "tags/xiph_tag.h"
 
 namespace {
 
@@ -207,7 +208,15 @@ void fill_service_table(ORVA_INSTANCE* ins) {
     ins->Text_LengthToSize = ORVA_Text_LengthToSize;
     ins->Text_Release = ORVA_Text_Release;
 
+    ins->Tag_CreateAPE = ORVA_Tag_CreateAPE;
+    ins->Tag_CreateID3V1 = ORVA_Tag_CreateID3V1;
+    ins->Tag_CreateID3V2 = ORVA_Tag_CreateID3V2;
+    ins->Tag_CreateXiph = ORVA_Tag_CreateXiph;
     ins->Tag_CreateUnion = ORVA_Tag_CreateUnion;
+    ins->Tag_CreateUnionInter = ORVA_Tag_CreateUnionInter;
+    ins->Xiph_ReadCommentBlock = orva::tags::xiph_read_block;
+    ins->Xiph_WriteCommentBlock = orva::tags::xiph_write_block;
+    ins->Xiph_LocateCommentBlock = orva::tags::xiph_locate_block;
     ins->Tag_Duplicate = ORVA_Tag_Duplicate;
     ins->Tag_AutoChooseWriteTag = ORVA_Tag_AutoChooseWriteTag;
     ins->Tag_AutoDuplicateTag = ORVA_Tag_AutoDuplicateTag;

@@ -10,6 +10,9 @@ namespace orva::tags {
 namespace {
 
 constexpr uint32_t kBlockBytes = 4096;
+// No tag format has a tag of 4 GiB or more, so no writer needs more room;
+// a larger distance is a caller's error, not a reason to fill a disk.
+constexpr uint64_t kLargestRoom = 0xFFFFFFFFu;
 
 // The moving is written once for streams and for system files; each
 // supplies positioned whole reads and writes and a way to set its length.
@@ -62,7 +65,7 @@ bool move_tail(const TailTarget& target, uint64_t position, int64_t distance) {
     if (!target.length(target.context, &old_length) || position > old_length) return false;
     if (distance == 0) return true;
     if (distance > 0) {
-        if (uint64_t(distance) > UINT64_MAX - old_length) return false;
+        if (uint64_t(distance) > kLargestRoom) return false;
         return grow(target, position, old_length, uint64_t(distance));
     }
     // -distance without overflow, also for INT64_MIN.

@@ -16,7 +16,7 @@ namespace orva::tags {
 // stream that refuses to grow (a full disk, a write-protected stream) is left
 // as it was. A move that fails after that leaves the new length with the tail
 // partly moved; the tag writers then report failure. The stream position is
-// left unspecified.
+// left unspecified. Room of 4 GiB or more is refused.
 uint32_t ORVA_CALL stream_move_tail(ORVA_STREAM* stream, uint64_t position, int64_t distance);
 uint32_t ORVA_CALL file_move_tail(void* file, uint64_t position, int64_t distance);
 

@@ -169,6 +169,27 @@ bool put_record(ORVA_LINKLIST* items, const char* name, ORVA_TAG_FIELD* field) {
     return true;
 }
 
+ORVA_TAG_FIELD* make_field(const char* name, const void* data, uint32_t bytes, uint32_t zero_bytes,
+                           uint32_t record_size) {
+    if (!usable_name(name) || uint64_t(bytes) + zero_bytes == 0 || uint64_t(bytes) + zero_bytes > UINT32_MAX) {
+        return nullptr;
+    }
+    ORVA_TAG_FIELD* field = ORVA_Tag_AllocField(name, record_size, bytes + zero_bytes);
+    if (!field) return nullptr;
+    if (bytes) std::memcpy(field->Data, data, bytes);  // the zero bytes come zeroed
+    return field;
+}
+
+uint32_t text_bytes_without_terminator(const ORVA_TAG_FIELD* field, uint32_t coder_type) {
+    const uint32_t element = element_bytes(coder_type);
+    if (!field->Data || field->Size < element) return field->Data ? field->Size : 0;
+    const auto* end = static_cast<const unsigned char*>(field->Data) + field->Size - element;
+    for (uint32_t b = 0; b < element; ++b) {
+        if (end[b] != 0) return field->Size;
+    }
+    return field->Size - element;
+}
+
 bool erase_item(ORVA_LINKLIST* items, ORVA_LISTNODE* node) {
     if (!items || !node) return false;
     ORVA_TAG_FIELD* field = field_of(items, node);

@@ -55,6 +55,16 @@ bool get_decimal(const ORVA_TAG_FIELD* field, uint32_t stored_type, int32_t* out
 // is set to `name`. False for an unusable name or record.
 bool put_record(ORVA_LINKLIST* items, const char* name, ORVA_TAG_FIELD* field);
 
+// A new record (record_size bytes) named `name` holding the `bytes` bytes
+// followed by `zero_bytes` zero bytes (a terminator for a text read from a
+// file). 0 for an unusable name, an empty value or short memory.
+ORVA_TAG_FIELD* make_field(const char* name, const void* data, uint32_t bytes, uint32_t zero_bytes,
+                           uint32_t record_size);
+
+// The bytes of a stored text without its terminator (one zero element of
+// the coder type at its end, when there is one): what a file holds.
+uint32_t text_bytes_without_terminator(const ORVA_TAG_FIELD* field, uint32_t coder_type);
+
 // Removes (and frees) one item; false when there is none.
 bool erase_item(ORVA_LINKLIST* items, ORVA_LISTNODE* node);
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/last_error.h"
 #include "tags/item_list.h"
 
 namespace orva::tags {
@@ -18,52 +19,12 @@ ORVA_TAG_FIELD* item_named(ORVA_TAG* tag, const char* name) {
     return node ? field_of(items, node) : nullptr;
 }
 
-uint32_t ORVA_CALLBACK get_string_ex(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes,
-                                     uint32_t stored_type, uint32_t wanted_type) {
-    const ORVA_TAG_FIELD* field = item_named(tag, name);
-    if (!field) return ORVA_TAG_NO_ITEM;
-    return get_text(field, buffer, bytes, stored_type, wanted_type);
-}
-
 uint32_t ORVA_CALLBACK get_string(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes) {
     return tag->GetItemAsStringEx(tag, name, buffer, bytes, self(tag)->coder_type, ORVA_TEXT_UTF16LE);
 }
 
-uint32_t ORVA_CALLBACK get_int(ORVA_TAG* tag, const char* name, int32_t* out) {
-    const ORVA_TAG_FIELD* field = item_named(tag, name);
-    return field && get_decimal(field, self(tag)->coder_type, out) ? 1 : 0;
-}
-
-uint32_t ORVA_CALLBACK get_binary_op(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes) {
-    const ORVA_TAG_FIELD* field = item_named(tag, name);
-    if (!field) return ORVA_TAG_NO_ITEM;
-    return get_binary(field, buffer, bytes);
-}
-
-uint32_t ORVA_CALLBACK set_string_ex(ORVA_TAG* tag, const char* name, const void* text, uint32_t source_type,
-                                     uint32_t stored_type) {
-    ItemTag* t = self(tag);
-    if (!set_text(t->items, name, text, source_type, stored_type, t->record_size)) return 0;
-    mark_modified(t);
-    return 1;
-}
-
 uint32_t ORVA_CALLBACK set_string(ORVA_TAG* tag, const char* name, const ORVA_WCHAR* text) {
     return tag->SetItemAsStringEx(tag, name, text, ORVA_TEXT_UTF16LE, self(tag)->coder_type);
-}
-
-uint32_t ORVA_CALLBACK set_int(ORVA_TAG* tag, const char* name, uint32_t value) {
-    ItemTag* t = self(tag);
-    if (!set_decimal(t->items, name, value, t->coder_type, t->record_size)) return 0;
-    mark_modified(t);
-    return 1;
-}
-
-uint32_t ORVA_CALLBACK set_binary(ORVA_TAG* tag, const char* name, const void* data, uint32_t bytes) {
-    ItemTag* t = self(tag);
-    if (!set_bytes(t->items, name, data, bytes, t->record_size)) return 0;
-    mark_modified(t);
-    return 1;
 }
 
 uint32_t ORVA_CALLBACK del_by_index(ORVA_TAG* tag, uint32_t index) {
@@ -73,33 +34,12 @@ uint32_t ORVA_CALLBACK del_by_index(ORVA_TAG* tag, uint32_t index) {
     return 1;
 }
 
-uint32_t ORVA_CALLBACK del_by_name(ORVA_TAG* tag, const char* name) {
-    ItemTag* t = self(tag);
-    if (!erase_item(t->items, find_item(t->items, name))) return 0;
-    mark_modified(t);
-    return 1;
-}
-
 uint32_t ORVA_CALLBACK item_count(ORVA_TAG* tag) { return ORVA_LinkList_GetCount(self(tag)->items); }
-
-const char* ORVA_CALLBACK name_at(ORVA_TAG* tag, uint32_t index) {
-    ORVA_LISTNODE* node = item_at(self(tag)->items, index);
-    return node ? field_of(self(tag)->items, node)->Name : nullptr;
-}
 
 uint32_t ORVA_CALLBACK clear(ORVA_TAG* tag) {
     ItemTag* t = self(tag);
     if (ORVA_LinkList_GetCount(t->items)) mark_modified(t);
     clear_items(t->items);
-    return 1;
-}
-
-ORVA_TAG_FIELD* ORVA_CALLBACK get_item(ORVA_TAG* tag, const char* name) { return item_named(tag, name); }
-
-uint32_t ORVA_CALLBACK set_item(ORVA_TAG* tag, const char* name, ORVA_TAG_FIELD* field) {
-    ItemTag* t = self(tag);
-    if (!put_record(t->items, name, field)) return 0;
-    mark_modified(t);
     return 1;
 }
 
@@ -125,6 +65,67 @@ uint32_t ORVA_CALLBACK is_loaded(ORVA_TAG* tag) { return self(tag)->loaded; }
 
 }  // namespace
 
+uint32_t ORVA_CALLBACK item_get_string_ex(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes,
+                                          uint32_t stored_type, uint32_t wanted_type) {
+    const ORVA_TAG_FIELD* field = item_named(tag, name);
+    if (!field) return ORVA_TAG_NO_ITEM;
+    return get_text(field, buffer, bytes, stored_type, wanted_type);
+}
+
+uint32_t ORVA_CALLBACK item_get_int(ORVA_TAG* tag, const char* name, int32_t* out) {
+    const ORVA_TAG_FIELD* field = item_named(tag, name);
+    return field && get_decimal(field, self(tag)->coder_type, out) ? 1 : 0;
+}
+
+uint32_t ORVA_CALLBACK item_get_binary(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes) {
+    const ORVA_TAG_FIELD* field = item_named(tag, name);
+    if (!field) return ORVA_TAG_NO_ITEM;
+    return get_binary(field, buffer, bytes);
+}
+
+uint32_t ORVA_CALLBACK item_set_string_ex(ORVA_TAG* tag, const char* name, const void* text, uint32_t source_type,
+                                          uint32_t stored_type) {
+    ItemTag* t = self(tag);
+    if (!set_text(t->items, name, text, source_type, stored_type, t->record_size)) return 0;
+    mark_modified(t);
+    return 1;
+}
+
+uint32_t ORVA_CALLBACK item_set_int(ORVA_TAG* tag, const char* name, uint32_t value) {
+    ItemTag* t = self(tag);
+    if (!set_decimal(t->items, name, value, t->coder_type, t->record_size)) return 0;
+    mark_modified(t);
+    return 1;
+}
+
+uint32_t ORVA_CALLBACK item_set_binary(ORVA_TAG* tag, const char* name, const void* data, uint32_t bytes) {
+    ItemTag* t = self(tag);
+    if (!set_bytes(t->items, name, data, bytes, t->record_size)) return 0;
+    mark_modified(t);
+    return 1;
+}
+
+uint32_t ORVA_CALLBACK item_del_by_name(ORVA_TAG* tag, const char* name) {
+    ItemTag* t = self(tag);
+    if (!erase_item(t->items, find_item(t->items, name))) return 0;
+    mark_modified(t);
+    return 1;
+}
+
+const char* ORVA_CALLBACK item_name_at(ORVA_TAG* tag, uint32_t index) {
+    ORVA_LISTNODE* node = item_at(self(tag)->items, index);
+    return node ? field_of(self(tag)->items, node)->Name : nullptr;
+}
+
+ORVA_TAG_FIELD* ORVA_CALLBACK item_get_item(ORVA_TAG* tag, const char* name) { return item_named(tag, name); }
+
+uint32_t ORVA_CALLBACK item_set_item(ORVA_TAG* tag, const char* name, ORVA_TAG_FIELD* field) {
+    ItemTag* t = self(tag);
+    if (!put_record(t->items, name, field)) return 0;
+    mark_modified(t);
+    return 1;
+}
+
 ItemTag* item_tag_of(ORVA_TAG* tag) { return self(tag); }
 
 void mark_modified(ItemTag* tag) { tag->modified = 1; }
@@ -134,15 +135,20 @@ void mark_loaded(ItemTag* tag) {
     tag->modified = 0;
 }
 
+void mark_erased(ItemTag* tag, bool cut) {
+    tag->loaded = 0;
+    tag->modified = cut ? 0 : 1;
+}
+
 ItemTag* create_item_tag(ORVA_INSTANCE* owner, uint32_t record_bytes, ORVA_CLOSEPROC close, uint32_t coder_type,
                          uint32_t item_record_size) {
-    if (!owner || record_bytes < sizeof(ItemTag)) return nullptr;
+    if (!owner || record_bytes < sizeof(ItemTag)) return orva::fail_null<ItemTag>(ORVA_ERROR_INVALID_ARGUMENT);
     auto* tag = static_cast<ItemTag*>(ORVA_Calloc(1, record_bytes));
-    if (!tag) return nullptr;
+    if (!tag) return orva::fail_null<ItemTag>(ORVA_ERROR_OUT_OF_MEMORY);
     tag->items = ORVA_LinkList_Create(owner, 0);
     if (!tag->items) {
         ORVA_Free(tag);
-        return nullptr;
+        return orva::fail_null<ItemTag>(ORVA_ERROR_OUT_OF_MEMORY);
     }
     tag->ops.Header.Close = close;
     tag->ops.Header.Kind = ORVA_KIND_TAG;
@@ -152,20 +158,20 @@ ItemTag* create_item_tag(ORVA_INSTANCE* owner, uint32_t record_bytes, ORVA_CLOSE
 
     ORVA_TAG& ops = tag->ops;
     ops.GetItemAsString = get_string;
-    ops.GetItemAsStringEx = get_string_ex;
-    ops.GetItemAsInt = get_int;
-    ops.GetItemAsBinary = get_binary_op;
+    ops.GetItemAsStringEx = item_get_string_ex;
+    ops.GetItemAsInt = item_get_int;
+    ops.GetItemAsBinary = item_get_binary;
     ops.SetItemAsString = set_string;
-    ops.SetItemAsStringEx = set_string_ex;
-    ops.SetItemAsInt = set_int;
-    ops.SetItemAsBinary = set_binary;
+    ops.SetItemAsStringEx = item_set_string_ex;
+    ops.SetItemAsInt = item_set_int;
+    ops.SetItemAsBinary = item_set_binary;
     ops.DelItemByIndex = del_by_index;
-    ops.DelItemByName = del_by_name;
+    ops.DelItemByName = item_del_by_name;
     ops.GetItemNums = item_count;
-    ops.GetItemNameByIndex = name_at;
+    ops.GetItemNameByIndex = item_name_at;
     ops.Clear = clear;
-    ops.GetItem = get_item;
-    ops.SetItem = set_item;
+    ops.GetItem = item_get_item;
+    ops.SetItem = item_set_item;
     ops.GetDefaultCoderType = get_coder;
     ops.SetDefaultCoderType = set_coder;
     ops.IsModified = is_modified;

@@ -1,22 +1,28 @@
 # The tag model: item records and storage, the union tag, the Auto
 # functions, the genre table, the tag formats and the file-tail movers.
 target_sources(orva_objects PRIVATE
+  tags/ape_tag.cpp
   tags/field.cpp
   tags/file_tail.cpp
   tags/generic_names.cpp
   tags/genre.cpp
+  tags/id3v1_tag.cpp
+  tags/id3v2_stub.cpp
   tags/item_list.cpp
   tags/item_tag.cpp
   tags/stream_io.cpp
   tags/tag_auto.cpp
   tags/tag_exports.cpp
+  tags/tail_tags.cpp
   tags/union_tag.cpp
+  tags/xiph_tag.cpp
 )
 
 if(HORAVOX_TESTS)
   horavox_add_test(orva_tag_tests
     SOURCES tags/tests/field_test.cpp tags/tests/item_tag_test.cpp tags/tests/union_tag_test.cpp
             tags/tests/tag_auto_test.cpp tags/tests/genre_test.cpp tags/tests/tag_exports_test.cpp
-            tags/tests/test_tag.cpp
+            tags/tests/test_tag.cpp tags/tests/tag_streams.cpp tags/tests/file_tail_test.cpp
+            tags/tests/ape_tag_test.cpp tags/tests/id3v1_tag_test.cpp tags/tests/xiph_tag_test.cpp
     LIBS orva_internal)
 endif()

@@ -263,3 +263,28 @@ ORVA_EXPORT(ORVA_TAG*) ORVA_Tag_CreateUnion(ORVA_INSTANCE* instance) {
     ops.IsLoaded = is_loaded;
     return &tag->ops;
 }
+
+ORVA_EXPORT(ORVA_TAG*) ORVA_Tag_CreateUnionInter(ORVA_INSTANCE* instance, uint8_t flags) {
+    ORVA_TAG* tag = ORVA_Tag_CreateUnion(instance);
+    if (!tag) return nullptr;
+    struct Child {
+        uint8_t flag;
+        ORVA_TAG* (*create)(ORVA_INSTANCE*);
+    };
+    // APE first: the order in which the union reads its children.
+    const Child children[] = {
+        {ORVA_UNION_APE, ORVA_Tag_CreateAPE},
+        {ORVA_UNION_ID3V2, ORVA_Tag_CreateID3V2},
+        {ORVA_UNION_ID3V1, ORVA_Tag_CreateID3V1},
+    };
+    for (const Child& child : children) {
+        if (!(flags & child.flag)) continue;
+        ORVA_TAG* made = child.create(instance);
+        if (!made || !tag->AddChild(tag, made)) {
+            if (made) ORVA_CloseHandle(made);
+            ORVA_CloseHandle(tag);
+            return orva::fail_null<ORVA_TAG>(ORVA_ERROR_OUT_OF_MEMORY);
+        }
+    }
+    return tag;
+}

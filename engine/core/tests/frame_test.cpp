@@ -125,8 +125,21 @@ TEST_F(InstanceTest, ServiceSlotsHoldTheExports) {
     EXPECT_EQ(ins->GetVersionStringA, &ORVA_GetVersionStringA);
     EXPECT_EQ(ins->Sound_Create, &ORVA_Sound_Create);
     EXPECT_EQ(ins->Sound_GetExtend, &ORVA_Sound_GetExtend);
-    // Parts not built yet leave their slots empty.
-    EXPECT_EQ(ins->Tag_CreateAPE, nullptr);
+    EXPECT_EQ(ins->Tag_CreateAPE, &ORVA_Tag_CreateAPE);
+    EXPECT_EQ(ins->Tag_CreateID3V1, &ORVA_Tag_CreateID3V1);
+    EXPECT_EQ(ins->Tag_CreateID3V2, &ORVA_Tag_CreateID3V2);
+    EXPECT_EQ(ins->Tag_CreateXiph, &ORVA_Tag_CreateXiph);
+    EXPECT_EQ(ins->Tag_CreateUnionInter, &ORVA_Tag_CreateUnionInter);
+    // No service slot is left empty (words 37..39 hold data; the f64 of
+    // words 37..38 takes 8 bytes on every target).
+    const auto* bytes = reinterpret_cast<const unsigned char*>(ins);
+    for (size_t n = 3; n <= 203; ++n) {
+        if (n >= 37 && n <= 39) continue;
+        const size_t offset = n < 37 ? n * sizeof(void*) : 37 * sizeof(void*) + sizeof(double) + (n - 39) * sizeof(void*);
+        void* slot = nullptr;
+        std::memcpy(&slot, bytes + offset, sizeof slot);
+        EXPECT_NE(slot, nullptr) << "slot " << n;
+    }
 }
 
 TEST_F(InstanceTest, PluginReachesServicesThroughTheTable) {

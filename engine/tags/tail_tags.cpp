@@ -1,0 +1,95 @@
+#include "tags/tail_tags.h"
+
+#include <cstring>
+#include <vector>
+
+#include "tags/stream_io.h"
+
+namespace orva::tags {
+
+uint32_t read_le32(const unsigned char* bytes) {
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+void write_le32(unsigned char* bytes, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (8 * i));
+}
+
+namespace {
+
+ORVA_APE_HEADER parse_ape_block(const unsigned char* bytes) {
+    ORVA_APE_HEADER block;
+    std::memcpy(block.Preamble, bytes, 8);
+    block.Version = read_le32(bytes + 8);
+    block.Size = read_le32(bytes + 12);
+    block.ItemCount = read_le32(bytes + 16);
+    block.Flags = read_le32(bytes + 20);
+    std::memcpy(block.Reserved, bytes + 24, 8);
+    return block;
+}
+
+// The tag an APE block at `at` belongs to, or false when its sizes do not
+// fit the stream. A header opens the tag; a footer closes it, and the tag
+// then starts size bytes before the footer's end (plus a header, when the
+// footer says there is one).
+bool locate_ape(const ORVA_APE_HEADER& block, uint64_t at, uint64_t stream_length, ApeLocation* out) {
+    if (block.Size < kApeBlockBytes) return false;
+    ApeLocation ape;
+    ape.found = true;
+    ape.block = block;
+    if (block.Flags & ORVA_APE_IS_HEADER) {
+        ape.start = at;
+        ape.items = at + kApeBlockBytes;
+        ape.length = uint64_t(block.Size) + kApeBlockBytes;
+        if (ape.start + ape.length > stream_length) return false;
+    } else {
+        const uint64_t end = at + kApeBlockBytes;
+        if (block.Size > end) return false;
+        ape.items = end - block.Size;
+        const bool has_header = (block.Flags & ORVA_APE_HAS_HEADER) && ape.items >= kApeBlockBytes;
+        ape.start = has_header ? ape.items - kApeBlockBytes : ape.items;
+        ape.length = end - ape.start;
+    }
+    *out = ape;
+    return true;
+}
+
+}  // namespace
+
+bool find_tail_tags(ORVA_STREAM* stream, TailTags* out) {
+    *out = TailTags{};
+    if (!stream_length(stream, &out->stream_length)) return false;
+    const uint64_t length = out->stream_length;
+    const uint32_t window = uint32_t(length < kTailSearchBytes ? length : kTailSearchBytes);
+    const uint64_t base = length - window;
+    std::vector<unsigned char> bytes(window);
+    if (!stream_seek(stream, base) || !read_exact(stream, bytes.data(), window)) return false;
+
+    for (uint32_t i = 0; i < window;) {
+        const uint32_t left = window - i;
+        if (left >= kApeBlockBytes && std::memcmp(&bytes[i], "APETAGEX", 8) == 0) {
+            ApeLocation ape;
+            if (!out->ape.found && locate_ape(parse_ape_block(&bytes[i]), base + i, length, &ape)) {
+                out->ape = ape;
+                const uint64_t next = ape.start + ape.length - base;
+                i = next > i && next <= window ? uint32_t(next) : i + kApeBlockBytes;
+                continue;
+            }
+            i += kApeBlockBytes;
+            continue;
+        }
+        // An ID3v1 tag is the last 128 bytes of a file: "TAG" anywhere else
+        // is audio or another tag's text, and overwriting it would damage
+        // the file.
+        if (left == kId3v1Bytes && std::memcmp(&bytes[i], "TAG", 3) == 0) {
+            out->has_id3v1 = true;
+            out->id3v1_position = base + i;
+            i += kId3v1Bytes;
+            continue;
+        }
+        ++i;
+    }
+    return true;
+}
+
+}  // namespace orva::tags

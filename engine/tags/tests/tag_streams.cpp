@@ -1,0 +1,56 @@
+#include "tags/tests/tag_streams.h"
+
+#include <gtest/gtest.h>
+
+namespace tag_test {
+
+namespace {
+
+// The memory stream's own write, for writes inside the stream.
+uint32_t(ORVA_CALLBACK* g_memory_write)(ORVA_STREAM*, const void*, uint32_t) = nullptr;
+
+uint32_t ORVA_CALLBACK write_without_growing(ORVA_STREAM* s, const void* data, uint32_t bytes) {
+    const uint64_t at = s->Tell64(s);
+    if (at + bytes > s->Length64(s)) return 0;
+    return g_memory_write(s, data, bytes);
+}
+
+}  // namespace
+
+Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+ORVA_STREAM* memory_stream(ORVA_INSTANCE* instance, const Bytes& contents) {
+    ORVA_STREAM* stream = nullptr;
+    EXPECT_EQ(ORVA_Stream_Create(instance, ORVA_STREAM_MEMORY, &stream), 1u);
+    EXPECT_EQ(ORVA_Stream_Open(stream, reinterpret_cast<const void*>(uintptr_t(contents.size())), nullptr), 1u);
+    uint32_t written = 0;
+    if (!contents.empty()) {
+        EXPECT_EQ(ORVA_Stream_Write(stream, contents.data(), uint32_t(contents.size()), &written), 1u);
+    }
+    EXPECT_EQ(ORVA_Stream_Seek64(stream, 0, ORVA_SEEK_BEGIN), 1u);
+    return stream;
+}
+
+Bytes contents_of(ORVA_STREAM* stream) {
+    uint64_t length = 0;
+    EXPECT_EQ(ORVA_Stream_Length64(stream, &length), 1u);
+    Bytes out(length);
+    EXPECT_EQ(ORVA_Stream_Seek64(stream, 0, ORVA_SEEK_BEGIN), 1u);
+    uint32_t read = 0;
+    if (length) EXPECT_EQ(ORVA_Stream_Read(stream, out.data(), uint32_t(length), &read), 1u);
+    out.resize(read);
+    return out;
+}
+
+void refuse_growth(ORVA_STREAM* stream) {
+    g_memory_write = stream->Write;
+    stream->Write = write_without_growing;
+}
+
+void append(Bytes* bytes, const Bytes& more) { bytes->insert(bytes->end(), more.begin(), more.end()); }
+
+void append_le32(Bytes* bytes, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes->push_back(uint8_t(value >> (8 * i)));
+}
+
+}  // namespace tag_test
