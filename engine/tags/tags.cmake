@@ -24,5 +24,6 @@ if(HORAVOX_TESTS)
             tags/tests/tag_auto_test.cpp tags/tests/genre_test.cpp tags/tests/tag_exports_test.cpp
             tags/tests/test_tag.cpp tags/tests/tag_streams.cpp tags/tests/file_tail_test.cpp
             tags/tests/ape_tag_test.cpp tags/tests/id3v1_tag_test.cpp tags/tests/xiph_tag_test.cpp
+            tags/tests/mutagen_test.cpp
     LIBS orva_internal)
 endif()
