@@ -27,3 +27,15 @@ if(HORAVOX_TESTS)
             tags/tests/mutagen_test.cpp
     LIBS orva_internal)
 endif()
+
+# One round-trip fuzzer per tag format, from one source.
+foreach(format APE ID3V1 XIPH)
+  string(TOLOWER ${format} folder)
+  horavox_add_fuzzer(orva_${folder}_fuzzer
+    SOURCES tags/fuzz/tag_roundtrip_fuzzer.cpp
+    LIBS orva
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/tags/fuzz/corpus/${folder})
+  if(TARGET orva_${folder}_fuzzer)
+    target_compile_definitions(orva_${folder}_fuzzer PRIVATE TAG_FORMAT_${format})
+  endif()
+endforeach()
