@@ -23,6 +23,7 @@ struct FakeDecoder {
     bool supports = true;
     bool describes = true;
     double seconds = 2.0;
+    ORVA_TAG* main_tag = nullptr;  // given to the first sound described
     // seen by IsSupport / DecodeInfo
     uint32_t support_calls = 0;
     uint32_t info_calls = 0;
@@ -70,6 +71,8 @@ uint32_t ORVA_CALLBACK fake_decode_info(ORVA_HANDLE o, const ORVA_FILEPARAM* fil
     if (!ORVA_Sound_Create(d->base.object.Header.Header.Owner, 0, &sound)) return 0;
     const ORVA_TIME duration{ORVA_TIME_SECONDS, 0, d->seconds};
     ORVA_Sound_SetDuration(sound, &duration);
+    if (d->main_tag) ORVA_Sound_SetMainTag(sound, d->main_tag);
+    d->main_tag = nullptr;
     ORVA_Array_PushBottom(sounds, &sound);  // even a decoder that then fails
     return d->describes ? 1 : 0;
 }
@@ -300,6 +303,65 @@ TEST_F(SongParseTest, FailedDecodeInfoDropsItsSoundsAndTheNextDecoderDescribes) 
     ORVA_Sound_GetTagNums(sound, &count);
     EXPECT_EQ(index, 0xFFu);
     EXPECT_EQ(count, 0xFFu);
+}
+
+// Read orders: one tag type per byte from the low byte, 0xFF ending.
+constexpr uint32_t kId3v1ThenApe = 0xFFFF0200u;
+constexpr uint32_t kApeOnly = 0xFFFFFF02u;
+
+TEST_F(SongParseTest, TextsComeFromTheTagTheReadOrderPrefers) {
+    const struct {
+        uint32_t order;
+        uint8_t index;
+        const char* title;
+        uint32_t year;
+        uint32_t track;
+    } cases[] = {{kId3v1ThenApe, 1, "v1 title", 0, 5}, {kApeOnly, 0, "APE title", 1999, 0}};
+    FakeDecoder& decoder = add(kPaths);
+    for (const auto& c : cases) {
+        ORVA_TAG* main_tag = ORVA_Tag_CreateUnionInter(ins, ORVA_UNION_APE | ORVA_UNION_ID3V1);
+        ASSERT_NE(main_tag, nullptr);
+        ORVA_TAG* ape = ORVA_Tag_GetChild(main_tag, 0);
+        ORVA_TAG* v1 = ORVA_Tag_GetChild(main_tag, 1);
+        ORVA_Tag_SetItemAsString(ape, "ORVA_TITLE", wide("APE title").c_str());
+        ORVA_Tag_SetItemAsString(ape, "ORVA_ARTIST", wide("An artist name that is far too long to fit").c_str());
+        ORVA_Tag_SetItemAsInt(ape, "ORVA_YEAR", 1999);
+        ORVA_Tag_SetItemAsString(v1, "ORVA_TITLE", wide("v1 title").c_str());
+        ORVA_Tag_SetItemAsInt(v1, "ORVA_TRACK", 5);
+        decoder.main_tag = main_tag;
+        request.Path = path.c_str();
+        request.TagReadOrder = c.order;
+        ASSERT_EQ(ORVA_Ins_ParseSong(&request), 1u);
+        ORVA_SOUND* sound = sound_at(0);
+        uint8_t index = 0, count = 0;
+        ORVA_Sound_GetTagIndex(sound, &index);
+        ORVA_Sound_GetTagNums(sound, &count);
+        EXPECT_EQ(count, 2u);
+        EXPECT_EQ(index, c.index);
+        ORVA_HANDLE selected = nullptr;
+        ORVA_Sound_GetSelTag(sound, &selected);
+        EXPECT_EQ(selected, ORVA_Tag_GetChild(main_tag, c.index));
+        ORVA_WCHAR text[64] = {};
+        ORVA_Sound_GetTitle(sound, text, 64);
+        EXPECT_EQ(WideString(text), wide(c.title));
+        uint32_t number = 0;
+        ORVA_Sound_GetYear(sound, &number);
+        EXPECT_EQ(number, c.year);
+        ORVA_Sound_GetTrack(sound, &number);
+        EXPECT_EQ(number, c.track);
+        if (c.index == 0) {  // cut to the field, terminated
+            ORVA_Sound_GetArtist(sound, text, 64);
+            EXPECT_EQ(WideString(text), wide("An artist name that is far too "));
+        }
+
+        // The selected tag may be any child of the main tag, and only that.
+        EXPECT_EQ(ORVA_Sound_SetSelTag(sound, reinterpret_cast<uintptr_t>(v1)), 1u);
+        ORVA_TAG* stranger = ORVA_Tag_CreateAPE(ins);
+        EXPECT_EQ(ORVA_Sound_SetSelTag(sound, reinterpret_cast<uintptr_t>(stranger)), 0u);
+        EXPECT_EQ(ORVA_GetLastError(), uint32_t(ORVA_ERROR_NOT_FOUND));
+        ORVA_CloseHandle(stranger);
+        close_sounds();
+    }
 }
 
 TEST_F(SongParseTest, SupportOnlyLeavesTheResultWordAlone) {
