@@ -654,6 +654,12 @@ typedef struct ORVA_ID3V2_IMAGE {
     uint32_t DataSize;
 } ORVA_ID3V2_IMAGE;
 
+/* An APE tag's item record: the common part and the item's flags. */
+typedef struct ORVA_APE_FIELD {
+    ORVA_TAG_FIELD Field;
+    uint32_t Flags;                       /* ORVA_APE_ITEM_BINARY: raw bytes, else text */
+} ORVA_APE_FIELD;
+
 typedef struct ORVA_TAG ORVA_TAG;
 
 /* A tag object (kind 3): the handle header and 30 operations, each taking

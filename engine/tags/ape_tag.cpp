@@ -30,11 +30,6 @@ struct ApeTag {
     ORVA_APE_HEADER header;
 };
 
-struct ApeField {
-    ORVA_TAG_FIELD field;
-    uint32_t flags;
-};
-
 ApeTag* self(ORVA_TAG* tag) { return reinterpret_cast<ApeTag*>(tag); }
 
 bool is_text(uint32_t flags) { return (flags & kItemKindMask) == 0; }
@@ -49,7 +44,7 @@ uint32_t ORVA_CALLBACK set_binary(ORVA_TAG* tag, const char* name, const void* d
     ItemTag* t = &self(tag)->base;
     ORVA_TAG_FIELD* field = set_bytes(t->items, name, data, bytes, t->record_size);
     if (!field) return 0;
-    reinterpret_cast<ApeField*>(field)->flags |= ORVA_APE_ITEM_BINARY;
+    reinterpret_cast<ORVA_APE_FIELD*>(field)->Flags |= ORVA_APE_ITEM_BINARY;
     mark_modified(t);
     return 1;
 }
@@ -58,13 +53,13 @@ uint32_t ORVA_CALLBACK set_binary(ORVA_TAG* tag, const char* name, const void* d
 uint32_t ORVA_CALLBACK set_string_ex(ORVA_TAG* tag, const char* name, const void* text, uint32_t source_type,
                                      uint32_t stored_type) {
     if (!item_set_string_ex(tag, name, text, source_type, stored_type)) return 0;
-    if (ORVA_TAG_FIELD* field = item_get_item(tag, name)) reinterpret_cast<ApeField*>(field)->flags &= ~kItemKindMask;
+    if (ORVA_TAG_FIELD* field = item_get_item(tag, name)) reinterpret_cast<ORVA_APE_FIELD*>(field)->Flags &= ~kItemKindMask;
     return 1;
 }
 
 uint32_t ORVA_CALLBACK set_int(ORVA_TAG* tag, const char* name, uint32_t value) {
     if (!item_set_int(tag, name, value)) return 0;
-    if (ORVA_TAG_FIELD* field = item_get_item(tag, name)) reinterpret_cast<ApeField*>(field)->flags &= ~kItemKindMask;
+    if (ORVA_TAG_FIELD* field = item_get_item(tag, name)) reinterpret_cast<ORVA_APE_FIELD*>(field)->Flags &= ~kItemKindMask;
     return 1;
 }
 
@@ -102,7 +97,7 @@ void read_items(ApeTag* tag, const unsigned char* area, uint32_t area_bytes, uin
         ORVA_TAG_FIELD* field =
             make_field(generic_name_of_key(key), value, value_bytes, is_text(flags) ? terminator : 0, t->record_size);
         if (!field) continue;
-        reinterpret_cast<ApeField*>(field)->flags = flags;
+        reinterpret_cast<ORVA_APE_FIELD*>(field)->Flags = flags;
         if (!put_record(t->items, field->Name, field)) ORVA_Tag_FreeField(field);
     }
 }
@@ -141,7 +136,7 @@ std::vector<unsigned char> build_tag(ApeTag* tag) {
     uint32_t count = 0;
     for (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(t->items); node; node = ORVA_LinkList_Next(t->items, node)) {
         const ORVA_TAG_FIELD* field = field_of(t->items, node);
-        const uint32_t flags = reinterpret_cast<const ApeField*>(field)->flags;
+        const uint32_t flags = reinterpret_cast<const ORVA_APE_FIELD*>(field)->Flags;
         const uint32_t value_bytes = is_text(flags) ? text_bytes_without_terminator(field, t->coder_type) : field->Size;
         const char* key = key_of_name(field->Name);
         unsigned char head[8];
@@ -211,7 +206,7 @@ uint32_t ORVA_CALLBACK erase(ORVA_TAG* tag, ORVA_STREAM* stream, uint32_t cut, u
 ORVA_EXPORT(ORVA_TAG*) ORVA_Tag_CreateAPE(ORVA_INSTANCE* instance) {
     using namespace orva::tags;
     auto* tag = reinterpret_cast<ApeTag*>(create_item_tag(instance, sizeof(ApeTag), item_tag_close, ORVA_TEXT_UTF8,
-                                                          sizeof(ApeField)));
+                                                          sizeof(ORVA_APE_FIELD)));
     if (!tag) return nullptr;
     ORVA_TAG& ops = tag->base.ops;
     ops.GetType = get_type;
