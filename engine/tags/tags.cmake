@@ -5,6 +5,13 @@ target_sources(orva_objects PRIVATE
   tags/file_tail.cpp
   tags/generic_names.cpp
   tags/genre.cpp
+  tags/id3v2_frame_ids.cpp
+  tags/id3v2_frames.cpp
+  tags/id3v2_image.cpp
+  tags/id3v2_items.cpp
+  tags/id3v2_reader.cpp
+  tags/id3v2_tag.cpp
+  tags/id3v2_text.cpp
   tags/item_list.cpp
   tags/item_tag.cpp
   tags/stream_io.cpp
