@@ -25,5 +25,6 @@ if(HORAVOX_TESTS)
     SOURCES tags/tests/field_test.cpp tags/tests/item_tag_test.cpp tags/tests/union_tag_test.cpp
             tags/tests/tag_auto_test.cpp tags/tests/genre_test.cpp tags/tests/tag_exports_test.cpp
             tags/tests/test_tag.cpp
+            tags/tests/id3v2_test_support.cpp tags/tests/id3v2_tag_test.cpp tags/tests/id3v2_items_test.cpp
     LIBS orva_internal)
 endif()
