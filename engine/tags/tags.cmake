@@ -26,5 +26,6 @@ if(HORAVOX_TESTS)
             tags/tests/tag_auto_test.cpp tags/tests/genre_test.cpp tags/tests/tag_exports_test.cpp
             tags/tests/test_tag.cpp
             tags/tests/id3v2_test_support.cpp tags/tests/id3v2_tag_test.cpp tags/tests/id3v2_items_test.cpp
+            tags/tests/id3v2_mutagen_test.cpp
     LIBS orva_internal)
 endif()
