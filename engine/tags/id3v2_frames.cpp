@@ -219,19 +219,20 @@ struct Output {
         size += n;
     }
     void put_byte(unsigned char b) { put(&b, 1); }
-    // The value in UTF-8, with its terminator when asked.
-    void put_utf8(const TextValue* value, bool terminated) {
+    // The value in a single-byte coder type, with its terminator when asked.
+    void put_text(const TextValue* value, uint32_t coder, bool terminated) {
         if (value) {
-            TextValue* utf8 = convert_value(value, ORVA_TEXT_UTF8);
-            if (!utf8) {
+            TextValue* converted = convert_value(value, coder);
+            if (!converted) {
                 failed = true;
                 return;
             }
-            put(text_bytes(utf8), text_length(utf8, 1));
-            free_text(utf8);
+            put(text_bytes(converted), text_length(converted, 1));
+            free_text(converted);
         }
         if (terminated) put_byte(0);
     }
+    void put_utf8(const TextValue* value, bool terminated) { put_text(value, ORVA_TEXT_UTF8, terminated); }
 };
 
 void put_values(Output* out, const TextList& list) {
@@ -330,9 +331,10 @@ BuildResult build_frame(Frame* frame) {
         }
         case FrameKind::kSingleText:
             if (frame->field.Name[0] == 'W') {
-                // A URL link: the text alone; an empty one keeps one zero
-                // byte, since a frame holds at least one byte.
-                out.put_utf8(frame->single, false);
+                // A URL link: the text alone, in the system code page it is
+                // read in; an empty one keeps one zero byte, since a frame
+                // holds at least one byte.
+                out.put_text(frame->single, ORVA_TEXT_OS_DEFAULT, false);
                 if (out.size == 0) out.put_byte(0);
             } else {
                 out.put_byte(kEncodingUtf8);

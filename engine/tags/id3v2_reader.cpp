@@ -76,6 +76,8 @@ bool carry_v23_extras(Frame* frame, const unsigned char* data, uint32_t size, ui
         ++at;
     }
     const uint32_t rest = size - at;
+    // Version 2.4 wants more than the four indicator bytes in such a frame.
+    if (compressed && rest == 0 && !encrypted && !grouped) return false;
     unsigned char extras[6];
     uint32_t n = 0;
     uint8_t v24 = 0;
@@ -185,6 +187,8 @@ bool read_frame(ORVA_LINKLIST* items, const FrameHeader& header, unsigned char* 
                 ok = false;
             }
         }
+        // An opaque frame keeps its indicator, which must still be there.
+        if (opaque && (format & kFormatLengthIndicator) && size <= 4) ok = false;
         if (opaque) frame->kind = FrameKind::kRaw;
         frame->flags = uint16_t(status | format << 8);
         ok = ok && decode_frame(frame, data, size, default_coder, pic22);

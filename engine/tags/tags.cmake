@@ -28,4 +28,8 @@ if(HORAVOX_TESTS)
             tags/tests/id3v2_test_support.cpp tags/tests/id3v2_tag_test.cpp tags/tests/id3v2_items_test.cpp
             tags/tests/id3v2_mutagen_test.cpp
     LIBS orva_internal)
+  horavox_add_fuzzer(orva_id3v2_fuzzer
+    SOURCES tags/fuzz/id3v2_fuzzer.cpp
+    LIBS orva
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/tags/fuzz/corpus)
 endif()
