@@ -100,8 +100,10 @@ bool rename_to_v24(char id[5], uint32_t major) {
         if (listed(id, kObsoleteV23, sizeof kObsoleteV23 / sizeof kObsoleteV23[0])) return false;
         if (std::strcmp(id, "TYER") == 0) std::memcpy(id, "TDRC", 5);
         if (std::strcmp(id, "TORY") == 0) std::memcpy(id, "TDOR", 5);
-        return true;
     }
+    // A misspelt recording time some writers use; taken for what it means in
+    // every version, so that a tag reads back under the names it was saved
+    // with.
     if (std::strcmp(id, "TRDC") == 0) std::memcpy(id, "TDRC", 5);
     return true;
 }

@@ -1,6 +1,6 @@
 // Any bytes as an ID3v2 tag: loaded from a memory stream, saved into a new
-// one and loaded again. What one save writes must read back as the same
-// items, and a second round must write the same bytes. abort() on a
+// one and loaded again, several rounds. What a save writes must read back as
+// the same items, and later rounds must write the same bytes. abort() on a
 // mismatch.
 #include <cstdint>
 #include <cstdlib>
@@ -83,19 +83,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t i = 0; i < count; ++i) {
         if (name_at(first, i) != name_at(second, count - 1 - i)) abort();
     }
-    // The second tag's values came from UTF-8 frames: a third tag read from
-    // what it writes holds the same values and writes the same bytes as the
-    // first.
+    // From the second tag on every tag is read from what orva wrote (frames
+    // kept raw in an older version may be read as values then), and from
+    // the third on every text is UTF-8 (a conversion may have dropped what
+    // was no text, such as a lone surrogate): later rounds write the same
+    // bytes and read the same values.
     Bytes second_saved;
     ORVA_TAG* third = round_trip(instance, second, &second_saved);
     Bytes third_saved;
     ORVA_TAG* fourth = round_trip(instance, third, &third_saved);
-    if (third_saved != first_saved) abort();
+    Bytes fourth_saved;
+    ORVA_TAG* fifth = round_trip(instance, fourth, &fourth_saved);
+    if (fourth_saved != second_saved) abort();
     for (uint32_t i = 0; i < count; ++i) {
-        const std::string name = name_at(second, i);
-        if (name != name_at(fourth, i)) abort();
-        if (text_of(second, name.c_str()) != text_of(fourth, name.c_str())) abort();
+        const std::string name = name_at(third, i);
+        if (name != name_at(fifth, i)) abort();
+        if (text_of(third, name.c_str()) != text_of(fifth, name.c_str())) abort();
     }
+    ORVA_CloseHandle(fifth);
     ORVA_CloseHandle(fourth);
     ORVA_CloseHandle(third);
     ORVA_CloseHandle(second);

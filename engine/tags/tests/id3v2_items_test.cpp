@@ -153,6 +153,17 @@ TEST_F(Id3v2ItemsTest, SetItemTakesARecordAsFrameData) {
     EXPECT_EQ(ORVA_Tag_GetItemNums(tag), 0u);
 }
 
+TEST_F(Id3v2ItemsTest, MisspeltRecordingTimeReadsAsTheYearInEveryVersion) {
+    // Saved as TRDC, a version 2.3 frame would come back as TDRC when the
+    // version 2.4 tag is read again.
+    for (const uint8_t major : {3, 4}) {
+        ORVA_Tag_Clear(tag);
+        const Bytes frame = major == 3 ? frame23("TRDC", {0, '1', '9'}) : frame24("TRDC", {0, '1', '9'});
+        ASSERT_EQ(load(tag_of(major, 0, frame)), 1u);
+        EXPECT_EQ(item_names(tag), (std::vector<std::string>{"ORVA_YEAR"})) << int(major);
+    }
+}
+
 // Damaged tags: each gives the failure of its kind without reading out of
 // bounds (the sanitizers watch) and without writing to the stream.
 struct DamagedCase {
