@@ -23,13 +23,6 @@ uint32_t big_endian(const unsigned char* b, uint32_t bytes) {
     return value;
 }
 
-void put_syncsafe(unsigned char* out, uint32_t value) {
-    out[0] = uint8_t(value >> 21 & 0x7F);
-    out[1] = uint8_t(value >> 14 & 0x7F);
-    out[2] = uint8_t(value >> 7 & 0x7F);
-    out[3] = uint8_t(value & 0x7F);
-}
-
 // Undoes unsynchronisation in place (every FF 00 becomes FF); the new size.
 uint32_t undo_unsync(unsigned char* data, uint32_t size) {
     uint32_t out = 0;
@@ -201,6 +194,13 @@ bool read_frame(ORVA_LINKLIST* items, const FrameHeader& header, unsigned char* 
 }
 
 }  // namespace
+
+void put_syncsafe(unsigned char* out, uint32_t value) {
+    out[0] = uint8_t(value >> 21 & 0x7F);
+    out[1] = uint8_t(value >> 14 & 0x7F);
+    out[2] = uint8_t(value >> 7 & 0x7F);
+    out[3] = uint8_t(value & 0x7F);
+}
 
 uint32_t read_size(const unsigned char* b) {
     if ((b[0] | b[1] | b[2] | b[3]) & 0x80) return big_endian(b, 4);

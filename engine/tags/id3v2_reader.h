@@ -19,6 +19,9 @@ constexpr uint32_t kLargestFrame = 1048576;
 // big-endian number when any of them has its top bit set.
 uint32_t read_size(const unsigned char* bytes);
 
+// Writes a number below 2^28 as four syncsafe size bytes.
+void put_syncsafe(unsigned char* out, uint32_t value);
+
 // Measures the tag whose ten header bytes are given: the body size and the
 // whole length (header, body and any footer). False without "ID3" or when
 // the length does not fit 32 bits.

@@ -17,13 +17,6 @@ namespace {
 
 constexpr uint32_t kLargestSyncsafe = (1u << 28) - 1;
 
-void put_syncsafe(unsigned char* out, uint32_t value) {
-    out[0] = uint8_t(value >> 21 & 0x7F);
-    out[1] = uint8_t(value >> 14 & 0x7F);
-    out[2] = uint8_t(value >> 7 & 0x7F);
-    out[3] = uint8_t(value & 0x7F);
-}
-
 void ORVA_CALLBACK close_tag(ORVA_HANDLE handle) {
     auto* tag = static_cast<Id3v2Tag*>(handle);
     clear_frames(tag->base.items);
