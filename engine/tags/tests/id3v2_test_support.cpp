@@ -80,7 +80,7 @@ Bytes frame24(const char* id, const Bytes& data, uint8_t status, uint8_t format)
 Bytes frame23(const char* id, const Bytes& data, uint8_t status, uint8_t format) {
     Bytes out(id, id + 4);
     const uint32_t n = uint32_t(data.size());
-    out.insert(out.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    for (const int shift : {24, 16, 8, 0}) out.push_back(uint8_t(n >> shift));
     out.push_back(status);
     out.push_back(format);
     out.insert(out.end(), data.begin(), data.end());
