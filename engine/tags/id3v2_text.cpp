@@ -58,12 +58,17 @@ void free_text(TextValue* value) { ORVA_Free(value); }
 
 bool append_value(TextList* list, TextValue* value) {
     if (!value) return false;
-    auto* grown = static_cast<TextValue**>(ORVA_Realloc(list->values, (list->count + 1) * sizeof(TextValue*)));
-    if (!grown) {
-        free_text(value);
-        return false;
+    if (list->count == list->room) {
+        // Grows by half again: a frame may hold many short values.
+        const uint32_t room = list->room < 4 ? 4 : list->room + list->room / 2;
+        auto* grown = static_cast<TextValue**>(ORVA_Realloc(list->values, size_t(room) * sizeof(TextValue*)));
+        if (!grown) {
+            free_text(value);
+            return false;
+        }
+        list->values = grown;
+        list->room = room;
     }
-    list->values = grown;
     list->values[list->count++] = value;
     return true;
 }
@@ -82,6 +87,7 @@ void clear_list(TextList* list) {
     ORVA_Free(list->values);
     list->values = nullptr;
     list->count = 0;
+    list->room = 0;
 }
 
 }  // namespace orva::tags::id3v2

@@ -21,6 +21,7 @@ inline const unsigned char* text_bytes(const TextValue* value) {
 struct TextList {
     uint32_t coder;
     uint32_t count;
+    uint32_t room;  // values the array has room for
     TextValue** values;
 };
 

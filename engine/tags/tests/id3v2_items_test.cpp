@@ -142,6 +142,15 @@ TEST_F(Id3v2ItemsTest, PicturesAreSetFromImageFieldsAndBuilt) {
     ORVA_Tag_ID3V2_FieldImageDelete(long_mime);
 }
 
+TEST_F(Id3v2ItemsTest, BinaryValuesOfTextFramesAreUtf16UpToTheirEnd) {
+    // No terminator inside the bytes: the text ends with them.
+    const unsigned char units[] = {'a', 0, 'b', 0, 'c', 0};
+    ASSERT_EQ(ORVA_Tag_SetItemAsBinary(tag, "ORVA_ALBUM", units, 4), 1u);
+    EXPECT_EQ(values(tag, "ORVA_ALBUM"), "ab");
+    EXPECT_EQ(ORVA_Tag_GetItemAsBinary(tag, "ORVA_ALBUM", nullptr, 0), 4u) << "the frame data: 3, a, b, 0";
+    EXPECT_EQ(ORVA_Tag_SetItemAsBinary(tag, "ABCD", units, 4), 0u);
+}
+
 TEST_F(Id3v2ItemsTest, SetItemTakesARecordAsFrameData) {
     ORVA_TAG_FIELD* record = ORVA_Tag_AllocField("x", sizeof(ORVA_TAG_FIELD), 4);
     ASSERT_NE(record, nullptr);
