@@ -217,6 +217,14 @@ void fill_service_table(ORVA_INSTANCE* ins) {
     ins->Xiph_ReadCommentBlock = orva::tags::xiph_read_block;
     ins->Xiph_WriteCommentBlock = orva::tags::xiph_write_block;
     ins->Xiph_LocateCommentBlock = orva::tags::xiph_locate_block;
+    ins->Tag_ID3V2_Skip = ORVA_Tag_ID3V2_Skip;
+    ins->Tag_ID3V2_FieldImageGetDescribe = ORVA_Tag_ID3V2_FieldImageGetDescribe;
+    ins->Tag_ID3V2_FieldImageSetDescribeW = ORVA_Tag_ID3V2_FieldImageSetDescribeW;
+    ins->Tag_ID3V2_FieldImageCreate = ORVA_Tag_ID3V2_FieldImageCreate;
+    ins->Tag_ID3V2_FieldImageDelete = ORVA_Tag_ID3V2_FieldImageDelete;
+    ins->Tag_ID3V2_FieldImageResizeBuffer = ORVA_Tag_ID3V2_FieldImageResizeBuffer;
+    ins->Tag_ID3V2_FrameIDToTagName = ORVA_Tag_ID3V2_FrameIDToTagName;
+    ins->Tag_ID3V2_TagNameToFrameID = ORVA_Tag_ID3V2_TagNameToFrameID;
     ins->Tag_Duplicate = ORVA_Tag_Duplicate;
     ins->Tag_AutoChooseWriteTag = ORVA_Tag_AutoChooseWriteTag;
     ins->Tag_AutoDuplicateTag = ORVA_Tag_AutoDuplicateTag;

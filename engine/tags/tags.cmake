@@ -7,7 +7,13 @@ target_sources(orva_objects PRIVATE
   tags/generic_names.cpp
   tags/genre.cpp
   tags/id3v1_tag.cpp
-  tags/id3v2_stub.cpp
+  tags/id3v2_frame_ids.cpp
+  tags/id3v2_frames.cpp
+  tags/id3v2_image.cpp
+  tags/id3v2_items.cpp
+  tags/id3v2_reader.cpp
+  tags/id3v2_tag.cpp
+  tags/id3v2_text.cpp
   tags/item_list.cpp
   tags/item_tag.cpp
   tags/stream_io.cpp
@@ -25,8 +31,15 @@ if(HORAVOX_TESTS)
             tags/tests/test_tag.cpp tags/tests/tag_streams.cpp tags/tests/file_tail_test.cpp
             tags/tests/ape_tag_test.cpp tags/tests/id3v1_tag_test.cpp tags/tests/xiph_tag_test.cpp
             tags/tests/mutagen_test.cpp
+            tags/tests/id3v2_test_support.cpp tags/tests/id3v2_tag_test.cpp tags/tests/id3v2_items_test.cpp
+            tags/tests/id3v2_mutagen_test.cpp
     LIBS orva_internal)
 endif()
+
+horavox_add_fuzzer(orva_id3v2_fuzzer
+  SOURCES tags/fuzz/id3v2_fuzzer.cpp
+  LIBS orva
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/tags/fuzz/corpus/id3v2)
 
 # One round-trip fuzzer per tag format, from one source.
 foreach(format APE ID3V1 XIPH)
