@@ -45,18 +45,7 @@ Bytes ape_tag(const Bytes& items, uint32_t count) {
 
 class ApeTagTest : public tag_test::TagTest {
 protected:
-    void TearDown() override {
-        for (ORVA_HANDLE h : handles) ORVA_CloseHandle(h);
-        TagTest::TearDown();
-    }
     ORVA_TAG* ape() { return keep(ORVA_Tag_CreateAPE(instance)); }
-    ORVA_STREAM* stream(const Bytes& contents) { return keep(tag_test::memory_stream(instance, contents)); }
-    template <typename T>
-    T* keep(T* handle) {
-        handles.push_back(handle);
-        return handle;
-    }
-    std::vector<ORVA_HANDLE> handles;
 };
 
 const Bytes kAudio = bytes_of("RIFF....audio bytes that must never change");
@@ -198,11 +187,11 @@ TEST_F(ApeTagTest, ASaveThatCannotGrowTheStreamLeavesItUnchanged) {
     Bytes file = kAudio;
     append(&file, ape_tag(ape_item("Title", "old"), 1));
     ORVA_STREAM* s = stream(file);
-    tag_test::refuse_growth(s);
+    tag_test::LimitedStream full = tag_test::limited_stream(s, file.size());
     ORVA_TAG* tag = ape();
-    ASSERT_EQ(ORVA_Tag_Load(tag, s), 1u);
+    ASSERT_EQ(ORVA_Tag_Load(tag, &full.record), 1u);
     ORVA_Tag_SetItemAsString(tag, "ORVA_TITLE", tag_test::wide("a much longer title").c_str());
-    EXPECT_EQ(ORVA_Tag_Save(tag, s), 0u);
+    EXPECT_EQ(ORVA_Tag_Save(tag, &full.record), 0u);
     EXPECT_EQ(tag_test::contents_of(s), file);
     EXPECT_EQ(ORVA_Tag_IsModified(tag), 1u);
 }

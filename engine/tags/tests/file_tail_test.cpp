@@ -67,10 +67,10 @@ TEST_F(FileTailTest, ImpossibleMovesChangeNothing) {
 TEST_F(FileTailTest, AStreamThatCannotGrowIsLeftAsItWas) {
     const Bytes original = pattern(9000);
     ORVA_STREAM* s = tag_test::memory_stream(instance, original);
-    tag_test::refuse_growth(s);
-    EXPECT_EQ(instance->Stream_MoveTail(s, 10, 300), 0u);
+    tag_test::LimitedStream full = tag_test::limited_stream(s, original.size());
+    EXPECT_EQ(instance->Stream_MoveTail(&full.record, 10, 300), 0u);
     EXPECT_EQ(tag_test::contents_of(s), original);
-    EXPECT_EQ(instance->Stream_MoveTail(s, 300, -300), 1u);  // shrinking needs no room
+    EXPECT_EQ(instance->Stream_MoveTail(&full.record, 300, -300), 1u);  // shrinking needs no room
     ORVA_CloseHandle(s);
 }
 

@@ -24,18 +24,7 @@ Bytes id3v1(const char* title, uint8_t track, uint8_t genre) {
 
 class Id3v1TagTest : public tag_test::TagTest {
 protected:
-    void TearDown() override {
-        for (ORVA_HANDLE h : handles) ORVA_CloseHandle(h);
-        TagTest::TearDown();
-    }
     ORVA_TAG* v1() { return keep(ORVA_Tag_CreateID3V1(instance)); }
-    ORVA_STREAM* stream(const Bytes& contents) { return keep(tag_test::memory_stream(instance, contents)); }
-    template <typename T>
-    T* keep(T* handle) {
-        handles.push_back(handle);
-        return handle;
-    }
-    std::vector<ORVA_HANDLE> handles;
 };
 
 const Bytes kAudio = bytes_of("audio audio audio");

@@ -10,34 +10,14 @@ namespace {
 
 using namespace id3v2_test;
 
-class Id3v2ItemsTest : public TagTest {
+class Id3v2ItemsTest : public Id3v2Test {
 protected:
-    void SetUp() override {
-        TagTest::SetUp();
-        tag = ORVA_Tag_CreateID3V2(instance);
-        ASSERT_NE(tag, nullptr);
-    }
-    void TearDown() override {
-        ORVA_CloseHandle(tag);
-        if (stream) ORVA_CloseHandle(stream);
-        TagTest::TearDown();
-    }
-
-    uint32_t load(const Bytes& bytes) {
-        if (stream) ORVA_CloseHandle(stream);
-        stream = memory_stream(instance, bytes);
-        return ORVA_Tag_Load(tag, stream);
-    }
-
     Bytes data_of(const char* name) {
         const ORVA_TAG_FIELD* field = ORVA_Tag_GetItem(tag, name);
         if (!field) return {};
         const auto* p = static_cast<const unsigned char*>(field->Data);
         return Bytes(p, p + field->Size);
     }
-
-    ORVA_TAG* tag = nullptr;
-    ORVA_STREAM* stream = nullptr;
 };
 
 TEST_F(Id3v2ItemsTest, FrameIdTableAnswersItsEntriesAndNothingPastIt) {
@@ -225,7 +205,7 @@ TEST_F(Id3v2ItemsTest, DamagedTagsFailOrStopWithoutReadingOutOfBounds) {
         ORVA_Tag_Clear(tag);
         EXPECT_EQ(load(c.file), c.load_result) << c.what;
         EXPECT_EQ(ORVA_Tag_GetItemNums(tag), c.items) << c.what;
-        EXPECT_EQ(stream_bytes(stream), c.file) << c.what << ": the stream is not written";
+        EXPECT_EQ(contents_of(stream), c.file) << c.what << ": the stream is not written";
         for (uint32_t i = 0; i < ORVA_Tag_GetItemNums(tag); ++i) {
             char name[ORVA_TAG_NAME_BYTES] = {};
             ORVA_Tag_GetItemNameByIndex(tag, i, name, sizeof name);
@@ -233,8 +213,7 @@ TEST_F(Id3v2ItemsTest, DamagedTagsFailOrStopWithoutReadingOutOfBounds) {
         }
     }
     // Skip gives up on the same header as Load.
-    ORVA_CloseHandle(stream);
-    stream = memory_stream(instance, {'I', 'D', '3', 4, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0});
+    stream = TagTest::stream({'I', 'D', '3', 4, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0});
     EXPECT_EQ(ORVA_Tag_ID3V2_Skip(stream, 1), ORVA_TAG_NO_ITEM);
 }
 

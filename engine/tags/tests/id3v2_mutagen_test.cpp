@@ -3,20 +3,14 @@
 // tag stays as it was. Native builds only: the test runs programs.
 #if !defined(_WIN32)
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "tags/tests/fixtures/id3v2_fixtures.h"
 #include "tags/tests/id3v2_test_support.h"
-#include "tags/tests/test_tag.h"
-#include "prerequisite.h"
+#include "tags/tests/mutagen_fixture.h"
 
 namespace tag_test {
 namespace {
@@ -46,14 +40,6 @@ with open(path, "rb") as f:
 print("audio=" + data[tag.size:].hex())
 )";
 
-std::string python_with_mutagen() {
-    for (const char* python : {"python3", "/usr/bin/python3"}) {
-        const std::string probe = std::string(python) + " -c 'import mutagen' >/dev/null 2>&1";
-        if (std::system(probe.c_str()) == 0) return python;
-    }
-    return "";
-}
-
 std::string hex(const unsigned char* p, size_t n) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
@@ -64,54 +50,28 @@ std::string hex(const unsigned char* p, size_t n) {
     return out;
 }
 
-class Id3v2MutagenTest : public TagTest {
+class Id3v2MutagenTest : public MutagenTest {
 protected:
-    void SetUp() override {
-        TagTest::SetUp();
-        python = python_with_mutagen();
-        folder = std::filesystem::temp_directory_path() / ("orva_id3v2_" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(folder);
-        TagTest::TearDown();
-    }
-
-    // Writes the bytes to a file and opens it as a stream for reading and
-    // writing.
+    // Writes the bytes to a file of the test folder and opens it as a stream
+    // for reading and writing.
     ORVA_STREAM* open_file(const std::string& name, const unsigned char* bytes, size_t size) {
-        const std::filesystem::path path = folder / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), std::streamsize(size));
-        ORVA_STREAM* stream = nullptr;
-        EXPECT_EQ(ORVA_Stream_Create(instance, ORVA_STREAM_FILE, &stream), 1u);
-        const std::basic_string<ORVA_WCHAR> wide_path = wide(path.string().c_str());
-        const ORVA_WCHAR mode[] = {'r', 'w', 'b', 0};
-        EXPECT_EQ(ORVA_Stream_Open(stream, wide_path.c_str(), mode), 1u);
-        return stream;
+        write_file(folder.path() / name, Bytes(bytes, bytes + size));
+        return file_stream(folder.path() / name);
     }
 
+    // What mutagen reads from the file, by key.
     std::map<std::string, std::string> mutagen_reads(const std::string& name) {
-        const std::filesystem::path script = folder / "read.py";
-        std::ofstream(script) << kReader;
-        const std::filesystem::path out = folder / "read.txt";
-        const std::string command = python + " '" + script.string() + "' '" + (folder / name).string() + "' > '" +
-                                    out.string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
         std::map<std::string, std::string> lines;
-        std::ifstream in(out);
-        for (std::string line; std::getline(in, line);) {
+        std::istringstream out(run(kReader, folder.path() / name));
+        for (std::string line; std::getline(out, line);) {
             const size_t eq = line.find('=');
             if (eq != std::string::npos) lines[line.substr(0, eq)] = line.substr(eq + 1);
         }
         return lines;
     }
-
-    std::string python;
-    std::filesystem::path folder;
 };
 
 TEST_F(Id3v2MutagenTest, MutagenReadsWhatOrvaWrites) {
-    SKIP_WITHOUT_PREREQUISITE(!python.empty(), "python3-mutagen is not installed: the interchange is not checked");
     ORVA_STREAM* file = open_file("edited.mp3", id3v2_fixtures::kId3v224, sizeof id3v2_fixtures::kId3v224);
     ORVA_TAG* tag = ORVA_Tag_CreateID3V2(instance);
     ASSERT_EQ(ORVA_Tag_Load(tag, file), 1u);
@@ -131,7 +91,7 @@ TEST_F(Id3v2MutagenTest, MutagenReadsWhatOrvaWrites) {
     ORVA_Stream_Seek64(file, 0, ORVA_SEEK_BEGIN);
     ASSERT_EQ(ORVA_Tag_Save(tag, file), 1u);
     ORVA_CloseHandle(tag);
-    ORVA_CloseHandle(file);
+    ORVA_Stream_Close(file);
 
     std::map<std::string, std::string> read = mutagen_reads("edited.mp3");
     EXPECT_EQ(read["version"], "2.4");
@@ -147,7 +107,6 @@ TEST_F(Id3v2MutagenTest, MutagenReadsWhatOrvaWrites) {
 }
 
 TEST_F(Id3v2MutagenTest, FramesCarriedOverFromVersion23ReadInMutagen) {
-    SKIP_WITHOUT_PREREQUISITE(!python.empty(), "python3-mutagen is not installed: the interchange is not checked");
     ORVA_STREAM* file = open_file("old.mp3", id3v2_fixtures::kId3v223ExtendedUnsync,
                                   sizeof id3v2_fixtures::kId3v223ExtendedUnsync);
     ORVA_TAG* tag = ORVA_Tag_CreateID3V2(instance);
@@ -155,7 +114,7 @@ TEST_F(Id3v2MutagenTest, FramesCarriedOverFromVersion23ReadInMutagen) {
     ORVA_Stream_Seek64(file, 0, ORVA_SEEK_BEGIN);
     ASSERT_EQ(ORVA_Tag_Save(tag, file), 1u);
     ORVA_CloseHandle(tag);
-    ORVA_CloseHandle(file);
+    ORVA_Stream_Close(file);
 
     std::map<std::string, std::string> read = mutagen_reads("old.mp3");
     EXPECT_EQ(read["version"], "2.4");

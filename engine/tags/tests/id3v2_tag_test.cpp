@@ -19,26 +19,8 @@ Bytes bytes_of(const unsigned char (&array)[N]) {
 
 const Bytes kAudio = bytes_of(id3v2_fixtures::kAudio);
 
-class Id3v2TagTest : public TagTest {
+class Id3v2TagTest : public Id3v2Test {
 protected:
-    void SetUp() override {
-        TagTest::SetUp();
-        tag = ORVA_Tag_CreateID3V2(instance);
-        ASSERT_NE(tag, nullptr);
-    }
-    void TearDown() override {
-        ORVA_CloseHandle(tag);
-        if (stream) ORVA_CloseHandle(stream);
-        TagTest::TearDown();
-    }
-
-    // Loads the bytes into the tag from a new memory stream.
-    uint32_t load(const Bytes& bytes) {
-        if (stream) ORVA_CloseHandle(stream);
-        stream = memory_stream(instance, bytes);
-        return ORVA_Tag_Load(tag, stream);
-    }
-
     // Saves into the stream at 0 and loads the result into a fresh tag.
     ORVA_TAG* save_and_reload() {
         ORVA_Stream_Seek64(stream, 0, ORVA_SEEK_BEGIN);
@@ -52,7 +34,7 @@ protected:
     // The bytes of the frame with that ID in a version 2.4 tag at the
     // stream's start: flags and data; empty when there is none.
     Bytes saved_frame(const char* id, uint16_t* flags = nullptr) {
-        const Bytes all = stream_bytes(stream);
+        const Bytes all = contents_of(stream);
         if (all.size() < 10) return {};
         const uint32_t end = 10 + (uint32_t(all[6]) << 21 | uint32_t(all[7]) << 14 | uint32_t(all[8]) << 7 | all[9]);
         for (uint32_t at = 10; at + 10 <= end;) {
@@ -66,9 +48,6 @@ protected:
         }
         return {};
     }
-
-    ORVA_TAG* tag = nullptr;
-    ORVA_STREAM* stream = nullptr;
 };
 
 TEST_F(Id3v2TagTest, Version23FramesLoadInReverseOrderUnderTheirVersion24Names) {
@@ -118,7 +97,7 @@ TEST_F(Id3v2TagTest, SaveWritesVersion24InUtf8AndKeepsRawFramesAndTheAudio) {
     const Bytes file = bytes_of(id3v2_fixtures::kId3v223);
     ASSERT_EQ(load(file), 1u);
     ORVA_TAG* again = save_and_reload();
-    const Bytes saved = stream_bytes(stream);
+    const Bytes saved = contents_of(stream);
     EXPECT_EQ(saved[3], 4) << "major version";
     ASSERT_GE(saved.size(), kAudio.size());
     EXPECT_TRUE(std::equal(kAudio.begin(), kAudio.end(), saved.end() - kAudio.size())) << "the audio is untouched";
@@ -198,7 +177,7 @@ TEST_F(Id3v2TagTest, Version24UnsynchronisationIndicatorAndPlainSizes) {
     uint16_t flags = 0xFFFF;
     EXPECT_EQ(saved_frame("PRIV", &flags), join({text("me"), {0, 0xFF, 0xE0, 0, 0xFF}}));
     EXPECT_EQ(flags, 0) << "unsynchronisation no longer describes the data";
-    EXPECT_EQ(stream_bytes(stream)[5] & 0x80, 0) << "the tag is written without unsynchronisation";
+    EXPECT_EQ(contents_of(stream)[5] & 0x80, 0) << "the tag is written without unsynchronisation";
     EXPECT_EQ(values(again, "ORVA_TITLE"), "T\xC3\xBF");
     EXPECT_EQ(values(again, "ORVA_ARTIST"), "Indicated");
     ORVA_CloseHandle(again);
@@ -206,34 +185,18 @@ TEST_F(Id3v2TagTest, Version24UnsynchronisationIndicatorAndPlainSizes) {
 
 TEST_F(Id3v2TagTest, SaveReplacesAnOldTagOfAnySizeAndAddsOneWhereThereWasNone) {
     // No tag: the audio moves behind the new one.
-    stream = memory_stream(instance, kAudio);
+    stream = TagTest::stream(kAudio);
     ASSERT_EQ(ORVA_Tag_SetItemAsString(tag, "ORVA_TITLE", wide("x").c_str()), 1u);
     ASSERT_EQ(ORVA_Tag_Save(tag, stream), 1u);
-    EXPECT_EQ(stream_bytes(stream), join({tag_of(4, 0, frame24("TIT2", {3, 'x', 0})), kAudio}));
+    EXPECT_EQ(contents_of(stream), join({tag_of(4, 0, frame24("TIT2", {3, 'x', 0})), kAudio}));
     // A longer title, then a shorter one: the old tag is replaced each time.
     ASSERT_EQ(ORVA_Tag_SetItemAsString(tag, "ORVA_TITLE", wide("a longer title").c_str()), 1u);
     ASSERT_EQ(ORVA_Tag_Save(tag, stream), 1u);
-    EXPECT_EQ(stream_bytes(stream), join({tag_of(4, 0, frame24("TIT2", join({{3}, text("a longer title"), {0}}))),
+    EXPECT_EQ(contents_of(stream), join({tag_of(4, 0, frame24("TIT2", join({{3}, text("a longer title"), {0}}))),
                                            kAudio}));
     ASSERT_EQ(ORVA_Tag_SetItemAsString(tag, "ORVA_TITLE", wide("y").c_str()), 1u);
     ASSERT_EQ(ORVA_Tag_Save(tag, stream), 1u);
-    EXPECT_EQ(stream_bytes(stream), join({tag_of(4, 0, frame24("TIT2", {3, 'y', 0})), kAudio}));
-}
-
-// A stream record made by the host around a memory stream: its writes fail
-// once they would take the stream past a length.
-struct LimitedStream {
-    ORVA_STREAM record;
-    ORVA_STREAM* inner;
-    uint64_t limit;
-};
-
-uint32_t ORVA_CALLBACK limited_write(ORVA_STREAM* s, const void* data, uint32_t bytes) {
-    auto* self = reinterpret_cast<LimitedStream*>(s);
-    uint64_t position = 0;
-    ORVA_Stream_Tell64(self->inner, &position);
-    if (position + bytes > self->limit) return 0;
-    return self->inner->Write(self->inner, data, bytes);
+    EXPECT_EQ(contents_of(stream), join({tag_of(4, 0, frame24("TIT2", {3, 'y', 0})), kAudio}));
 }
 
 TEST_F(Id3v2TagTest, SaveThatCannotGrowTheStreamLeavesItsBytesAsTheyWere) {
@@ -241,18 +204,16 @@ TEST_F(Id3v2TagTest, SaveThatCannotGrowTheStreamLeavesItsBytesAsTheyWere) {
     ASSERT_EQ(load(file), 1u);
     ASSERT_EQ(ORVA_Tag_SetItemAsString(tag, "ORVA_TITLE", wide(std::string(300, 't').c_str()).c_str()), 1u);
     for (const uint64_t limit : {uint64_t(file.size()), uint64_t(file.size() + 100)}) {
-        LimitedStream limited = {*stream, stream, limit};
-        limited.record.Write = limited_write;
+        tag_test::LimitedStream limited = tag_test::limited_stream(stream, limit);
         ORVA_Stream_Seek64(stream, 0, ORVA_SEEK_BEGIN);
         EXPECT_EQ(ORVA_Tag_Save(tag, &limited.record), 0u) << limit;
-        EXPECT_EQ(stream_bytes(stream), file) << limit;
+        EXPECT_EQ(contents_of(stream), file) << limit;
     }
     // With room the same save succeeds.
-    LimitedStream roomy = {*stream, stream, file.size() + 4096};
-    roomy.record.Write = limited_write;
+    tag_test::LimitedStream roomy = tag_test::limited_stream(stream, file.size() + 4096);
     ORVA_Stream_Seek64(stream, 0, ORVA_SEEK_BEGIN);
     EXPECT_EQ(ORVA_Tag_Save(tag, &roomy.record), 1u);
-    EXPECT_NE(stream_bytes(stream), file);
+    EXPECT_NE(contents_of(stream), file);
 }
 
 TEST_F(Id3v2TagTest, EraseReportsTheTagAndCutsItWhenAsked) {
@@ -265,15 +226,15 @@ TEST_F(Id3v2TagTest, EraseReportsTheTagAndCutsItWhenAsked) {
     EXPECT_EQ(length, id3v2_fixtures::kId3v224TagBytes);
     EXPECT_EQ(ORVA_Tag_IsModified(tag), 1u);
     EXPECT_EQ(ORVA_Tag_IsLoaded(tag), 0u);
-    EXPECT_EQ(stream_bytes(stream), file);
+    EXPECT_EQ(contents_of(stream), file);
     ASSERT_EQ(ORVA_Tag_Erase(tag, stream, 1, nullptr, nullptr), 1u);
-    EXPECT_EQ(stream_bytes(stream), kAudio);
+    EXPECT_EQ(contents_of(stream), kAudio);
     EXPECT_EQ(ORVA_Tag_IsModified(tag), 0u);
     EXPECT_EQ(ORVA_Tag_Erase(tag, stream, 1, nullptr, nullptr), 0u) << "no tag left";
 }
 
 TEST_F(Id3v2TagTest, SkipMeasuresTheTagAndPlacesTheStream) {
-    stream = memory_stream(instance, join({text("xx"), bytes_of(id3v2_fixtures::kId3v224)}));
+    stream = TagTest::stream(join({text("xx"), bytes_of(id3v2_fixtures::kId3v224)}));
     EXPECT_EQ(ORVA_Tag_ID3V2_Skip(stream, 0), ORVA_TAG_NO_ITEM) << "no ID3 at position 0";
     uint64_t at = 9;
     ORVA_Stream_Tell64(stream, &at);
@@ -287,8 +248,7 @@ TEST_F(Id3v2TagTest, SkipMeasuresTheTagAndPlacesTheStream) {
     EXPECT_EQ(at, 2u + id3v2_fixtures::kId3v224TagBytes);
 
     // A footer counts ten bytes more.
-    ORVA_CloseHandle(stream);
-    stream = memory_stream(instance, join({tag_of(4, 0x10, Bytes(20, 0)), kAudio}));
+    stream = TagTest::stream(join({tag_of(4, 0x10, Bytes(20, 0)), kAudio}));
     EXPECT_EQ(ORVA_Tag_ID3V2_Skip(stream, 1), 40u);
 
     ORVA_SetLastError(0);

@@ -6,27 +6,6 @@
 
 namespace id3v2_test {
 
-ORVA_STREAM* memory_stream(ORVA_INSTANCE* instance, const Bytes& bytes) {
-    ORVA_STREAM* stream = nullptr;
-    if (!ORVA_Stream_Create(instance, ORVA_STREAM_MEMORY, &stream)) return nullptr;
-    ORVA_Stream_Open(stream, reinterpret_cast<const void*>(uintptr_t(bytes.size())), nullptr);
-    uint32_t written = 0;
-    if (!bytes.empty()) ORVA_Stream_Write(stream, bytes.data(), uint32_t(bytes.size()), &written);
-    ORVA_Stream_Seek64(stream, 0, ORVA_SEEK_BEGIN);
-    return stream;
-}
-
-Bytes stream_bytes(ORVA_STREAM* stream) {
-    uint64_t length = 0;
-    ORVA_Stream_Length64(stream, &length);
-    Bytes out(size_t(length), 0);
-    ORVA_Stream_Seek64(stream, 0, ORVA_SEEK_BEGIN);
-    uint32_t read = 0;
-    if (length) ORVA_Stream_Read(stream, out.data(), uint32_t(length), &read);
-    ORVA_Stream_Seek64(stream, 0, ORVA_SEEK_BEGIN);
-    return out;
-}
-
 std::string values(ORVA_TAG* tag, const char* name) {
     const uint32_t size = ORVA_Tag_GetItemAsString(tag, name, nullptr, 0);
     if (size == ORVA_TAG_NO_ITEM || size == 0) return "<none>";

@@ -5,77 +5,12 @@
 
 #if !defined(_WIN32)
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include "tags/tests/mutagen_fixture.h"
 
-#include "prerequisite.h"
-#include "streams/tests/temp_folder.h"
-#include "tags/tests/tag_streams.h"
-#include "tags/tests/test_tag.h"
-
+namespace tag_test {
 namespace {
 
-using tag_test::Bytes;
-
-// Debian installs mutagen for the system Python.
-std::string python() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
-
-bool mutagen_available() { return std::system((python() + " -c 'import mutagen' 2>/dev/null").c_str()) == 0; }
-
-Bytes read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-class MutagenTest : public tag_test::TagTest {
-protected:
-    void SetUp() override {
-        TagTest::SetUp();
-        SKIP_WITHOUT_PREREQUISITE(mutagen_available(), "python3-mutagen");
-    }
-    void TearDown() override {
-        for (ORVA_HANDLE h : handles) ORVA_CloseHandle(h);
-        TagTest::TearDown();
-    }
-
-    // Runs the Python code with the file's path as sys.argv[1]; its output.
-    std::string run(const std::string& code, const std::filesystem::path& file) {
-        const std::filesystem::path script = folder.path() / "script.py";
-        const std::filesystem::path output = folder.path() / "output.txt";
-        std::ofstream(script) << code;
-        const std::string command = python() + " " + script.string() + " " + file.string() + " > " + output.string();
-        EXPECT_EQ(std::system(command.c_str()), 0) << code;
-        std::ifstream in(output);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    ORVA_STREAM* file_stream(const std::filesystem::path& path) {
-        ORVA_STREAM* s = nullptr;
-        EXPECT_EQ(ORVA_Stream_Create(instance, ORVA_STREAM_FILE, &s), 1u);
-        EXPECT_EQ(ORVA_Stream_Open(s, wide(path).c_str(), wide("rwb").c_str()), 1u);
-        handles.push_back(s);
-        return s;
-    }
-    ORVA_TAG* tag(ORVA_TAG* made) {
-        handles.push_back(made);
-        return made;
-    }
-
-    TempFolder folder;
-    std::vector<ORVA_HANDLE> handles;
-};
-
-const Bytes kAudio = tag_test::bytes_of(std::string(3000, 'a') + "middle" + std::string(3000, 'z'));
+const Bytes kAudio = bytes_of(std::string(3000, 'a') + "middle" + std::string(3000, 'z'));
 
 TEST_F(MutagenTest, ApeAndID3v1WrittenByMutagenReadTheSame) {
     const std::filesystem::path path = folder.path() / "song.mp3";
@@ -98,24 +33,24 @@ open(sys.argv[1], "ab").write(MakeID3v1({"TIT2": TIT2(text=["V1 Title"]), "TPE1"
         path);
 
     ORVA_STREAM* s = file_stream(path);
-    ORVA_TAG* ape = tag(ORVA_Tag_CreateAPE(instance));
+    ORVA_TAG* ape = keep(ORVA_Tag_CreateAPE(instance));
     ASSERT_EQ(ORVA_Tag_Load(ape, s), 1u);
     EXPECT_EQ(ORVA_Tag_GetItemNums(ape), 4u);
     char utf8[64] = {};
     ASSERT_NE(ORVA_Tag_GetItemAsStringEx(ape, "ORVA_TITLE", utf8, sizeof utf8, ORVA_TEXT_UTF8, ORVA_TEXT_UTF8),
               ORVA_TAG_NO_ITEM);
     EXPECT_STREQ(utf8, "\xC3\x9C" "ber title");
-    EXPECT_EQ(tag_test::read_text(ape, "ORVA_ARTIST"), "Someone");
-    EXPECT_EQ(tag_test::read_text(ape, "Catalog"), "CAT-7");
+    EXPECT_EQ(read_text(ape, "ORVA_ARTIST"), "Someone");
+    EXPECT_EQ(read_text(ape, "Catalog"), "CAT-7");
     unsigned char cover[32] = {};
     EXPECT_EQ(ORVA_Tag_GetItemAsBinary(ape, "Cover Art (Front)", cover, sizeof cover), 14u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(cover), 9), "cover.jpg");
 
-    ORVA_TAG* v1 = tag(ORVA_Tag_CreateID3V1(instance));
+    ORVA_TAG* v1 = keep(ORVA_Tag_CreateID3V1(instance));
     ASSERT_EQ(ORVA_Tag_Load(v1, s), 1u);
-    EXPECT_EQ(tag_test::read_text(v1, "ORVA_TITLE"), "V1 Title");
-    EXPECT_EQ(tag_test::read_text(v1, "ORVA_ARTIST"), "V1 Artist");
-    EXPECT_EQ(tag_test::read_text(v1, "ORVA_GENRE"), "Blues");
+    EXPECT_EQ(read_text(v1, "ORVA_TITLE"), "V1 Title");
+    EXPECT_EQ(read_text(v1, "ORVA_ARTIST"), "V1 Artist");
+    EXPECT_EQ(read_text(v1, "ORVA_GENRE"), "Blues");
     int32_t track = 0;
     ASSERT_EQ(ORVA_Tag_GetItemAsInt(v1, "ORVA_TRACK", &track), 1u);
     EXPECT_EQ(track, 9);
@@ -126,14 +61,14 @@ TEST_F(MutagenTest, ApeAndID3v1WrittenByOrvaReadTheSameAndKeepTheAudio) {
     write_file(path, kAudio);
     {
         ORVA_STREAM* s = file_stream(path);
-        ORVA_TAG* v1 = tag(ORVA_Tag_CreateID3V1(instance));
-        ORVA_Tag_SetItemAsString(v1, "ORVA_TITLE", tag_test::wide("Orva V1").c_str());
-        ORVA_Tag_SetItemAsString(v1, "ORVA_GENRE", tag_test::wide("Synthpop").c_str());
+        ORVA_TAG* v1 = keep(ORVA_Tag_CreateID3V1(instance));
+        ORVA_Tag_SetItemAsString(v1, "ORVA_TITLE", wide("Orva V1").c_str());
+        ORVA_Tag_SetItemAsString(v1, "ORVA_GENRE", wide("Synthpop").c_str());
         ORVA_Tag_SetItemAsInt(v1, "ORVA_TRACK", 4);
         ASSERT_EQ(ORVA_Tag_Save(v1, s), 1u);
-        ORVA_TAG* ape = tag(ORVA_Tag_CreateAPE(instance));
-        ORVA_Tag_SetItemAsString(ape, "ORVA_TITLE", tag_test::wide("Orva title").c_str());
-        ORVA_Tag_SetItemAsString(ape, "ORVA_YEAR", tag_test::wide("2026").c_str());
+        ORVA_TAG* ape = keep(ORVA_Tag_CreateAPE(instance));
+        ORVA_Tag_SetItemAsString(ape, "ORVA_TITLE", wide("Orva title").c_str());
+        ORVA_Tag_SetItemAsString(ape, "ORVA_YEAR", wide("2026").c_str());
         ORVA_Tag_SetItemAsBinary(ape, "Blob", "\x01\x02\x00\x03", 4);
         ASSERT_EQ(ORVA_Tag_Save(ape, s), 1u);
         ORVA_Stream_Close(s);
@@ -176,11 +111,11 @@ open(sys.argv[1], "wb").write(c.write(framing=True))
 )py",
         path);
     ORVA_STREAM* s = file_stream(path);
-    ORVA_TAG* xiph = tag(ORVA_Tag_CreateXiph(instance));
+    ORVA_TAG* xiph = keep(ORVA_Tag_CreateXiph(instance));
     ASSERT_EQ(ORVA_Tag_Load(xiph, s), 1u);
     EXPECT_EQ(ORVA_Tag_GetItemNums(xiph), 3u);
-    EXPECT_EQ(tag_test::read_text(xiph, "ORVA_ARTIST"), "A=B");
-    EXPECT_EQ(tag_test::read_text(xiph, "ORVA_GENRE"), "Jazz");
+    EXPECT_EQ(read_text(xiph, "ORVA_ARTIST"), "A=B");
+    EXPECT_EQ(read_text(xiph, "ORVA_GENRE"), "Jazz");
     char utf8[32] = {};
     ORVA_Tag_GetItemAsStringEx(xiph, "ORVA_TITLE", utf8, sizeof utf8, ORVA_TEXT_UTF8, ORVA_TEXT_UTF8);
     EXPECT_STREQ(utf8, "K\xC3\xB6ln");
@@ -205,5 +140,6 @@ for key, value in c:
 }
 
 }  // namespace
+}  // namespace tag_test
 
 #endif  // !_WIN32

@@ -6,13 +6,12 @@ namespace tag_test {
 
 namespace {
 
-// The memory stream's own write, for writes inside the stream.
-uint32_t(ORVA_CALLBACK* g_memory_write)(ORVA_STREAM*, const void*, uint32_t) = nullptr;
-
-uint32_t ORVA_CALLBACK write_without_growing(ORVA_STREAM* s, const void* data, uint32_t bytes) {
-    const uint64_t at = s->Tell64(s);
-    if (at + bytes > s->Length64(s)) return 0;
-    return g_memory_write(s, data, bytes);
+uint32_t ORVA_CALLBACK limited_write(ORVA_STREAM* s, const void* data, uint32_t bytes) {
+    auto* limited = reinterpret_cast<LimitedStream*>(s);
+    uint64_t position = 0;
+    ORVA_Stream_Tell64(limited->inner, &position);
+    if (position + bytes > limited->limit) return 0;
+    return limited->inner->Write(limited->inner, data, bytes);
 }
 
 }  // namespace
@@ -39,12 +38,14 @@ Bytes contents_of(ORVA_STREAM* stream) {
     uint32_t read = 0;
     if (length) EXPECT_EQ(ORVA_Stream_Read(stream, out.data(), uint32_t(length), &read), 1u);
     out.resize(read);
+    EXPECT_EQ(ORVA_Stream_Seek64(stream, 0, ORVA_SEEK_BEGIN), 1u);
     return out;
 }
 
-void refuse_growth(ORVA_STREAM* stream) {
-    g_memory_write = stream->Write;
-    stream->Write = write_without_growing;
+LimitedStream limited_stream(ORVA_STREAM* inner, uint64_t limit) {
+    LimitedStream limited = {*inner, inner, limit};
+    limited.record.Write = limited_write;
+    return limited;
 }
 
 void append(Bytes* bytes, const Bytes& more) { bytes->insert(bytes->end(), more.begin(), more.end()); }

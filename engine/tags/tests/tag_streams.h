@@ -1,5 +1,5 @@
 // Memory streams holding given bytes, their contents read back, and a stream
-// that refuses to grow, for the tag format tests.
+// that cannot grow past a length, for the tag format tests.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +17,18 @@ Bytes bytes_of(const std::string& text);
 // A memory stream holding exactly `contents`, positioned at its start.
 ORVA_STREAM* memory_stream(ORVA_INSTANCE* instance, const Bytes& contents);
 
-// Every byte of the stream; the position is left at the end.
+// Every byte of the stream; the position is left at 0.
 Bytes contents_of(ORVA_STREAM* stream);
 
-// Makes a memory stream behave like a full disk: writes that would take it
-// past its present length fail. Only writes inside the stream succeed.
-void refuse_growth(ORVA_STREAM* stream);
+// A stream record a host makes around a memory stream, like a full disk:
+// its writes fail once they would take the stream past `limit` bytes. Every
+// other operation is the memory stream's own, on the same bytes.
+struct LimitedStream {
+    ORVA_STREAM record;
+    ORVA_STREAM* inner;
+    uint64_t limit;
+};
+LimitedStream limited_stream(ORVA_STREAM* inner, uint64_t limit);
 
 void append(Bytes* bytes, const Bytes& more);
 void append_le32(Bytes* bytes, uint32_t value);

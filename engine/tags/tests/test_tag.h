@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orva.h"
+#include "tags/tests/tag_streams.h"
 
 namespace tag_test {
 
@@ -38,9 +39,21 @@ protected:
         instance = ORVA_Initialize(0);
         ASSERT_NE(instance, nullptr);
     }
-    void TearDown() override { ORVA_CloseHandle(instance); }
+    void TearDown() override {
+        for (ORVA_HANDLE handle : handles) ORVA_CloseHandle(handle);
+        ORVA_CloseHandle(instance);
+    }
+
+    // Closed at the end of the test, before the instance.
+    template <typename Handle>
+    Handle* keep(Handle* handle) {
+        handles.push_back(handle);
+        return handle;
+    }
+    ORVA_STREAM* stream(const Bytes& contents) { return keep(memory_stream(instance, contents)); }
 
     ORVA_INSTANCE* instance = nullptr;
+    std::vector<ORVA_HANDLE> handles;
 };
 
 }  // namespace tag_test

@@ -29,18 +29,7 @@ Bytes comment_block(const std::vector<std::string>& comments, uint32_t count, bo
 
 class XiphTagTest : public tag_test::TagTest {
 protected:
-    void TearDown() override {
-        for (ORVA_HANDLE h : handles) ORVA_CloseHandle(h);
-        TagTest::TearDown();
-    }
     ORVA_TAG* xiph() { return keep(ORVA_Tag_CreateXiph(instance)); }
-    ORVA_STREAM* stream(const Bytes& contents) { return keep(tag_test::memory_stream(instance, contents)); }
-    template <typename T>
-    T* keep(T* handle) {
-        handles.push_back(handle);
-        return handle;
-    }
-    std::vector<ORVA_HANDLE> handles;
 };
 
 TEST_F(XiphTagTest, AnEmptyTagWritesVendorCountAndFraming) {
