@@ -103,6 +103,7 @@ void read_items(ApeTag* tag, const unsigned char* area, uint32_t area_bytes, uin
 }
 
 uint32_t ORVA_CALLBACK load(ORVA_TAG* tag, ORVA_STREAM* stream) {
+    StreamPositionGuard keep_position(stream);
     TailTags tail;
     if (!find_tail_tags(stream, &tail) || !tail.ape.found) return 0;
     ApeTag* t = self(tag);
@@ -165,6 +166,7 @@ std::vector<unsigned char> build_tag(ApeTag* tag) {
 }
 
 uint32_t ORVA_CALLBACK save(ORVA_TAG* tag, ORVA_STREAM* stream) {
+    StreamPositionGuard keep_position(stream);
     TailTags tail;
     if (!find_tail_tags(stream, &tail)) return 0;
     const std::vector<unsigned char> bytes = build_tag(self(tag));
@@ -190,6 +192,7 @@ uint32_t ORVA_CALLBACK save(ORVA_TAG* tag, ORVA_STREAM* stream) {
 
 uint32_t ORVA_CALLBACK erase(ORVA_TAG* tag, ORVA_STREAM* stream, uint32_t cut, uint64_t* position,
                              uint64_t* length) {
+    StreamPositionGuard keep_position(stream);
     TailTags tail;
     if (!find_tail_tags(stream, &tail) || !tail.ape.found) return 0;
     if (position) *position = tail.ape.start;

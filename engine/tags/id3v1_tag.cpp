@@ -103,6 +103,7 @@ uint32_t ORVA_CALLBACK set_int(ORVA_TAG* tag, const char* name, uint32_t value) 
 }
 
 uint32_t ORVA_CALLBACK load(ORVA_TAG* tag, ORVA_STREAM* stream) {
+    StreamPositionGuard keep_position(stream);
     TailTags tail;
     if (!find_tail_tags(stream, &tail) || !tail.has_id3v1) return 0;
     unsigned char bytes[kId3v1Bytes];
@@ -116,6 +117,7 @@ uint32_t ORVA_CALLBACK load(ORVA_TAG* tag, ORVA_STREAM* stream) {
 }
 
 uint32_t ORVA_CALLBACK save(ORVA_TAG* tag, ORVA_STREAM* stream) {
+    StreamPositionGuard keep_position(stream);
     TailTags tail;
     if (!find_tail_tags(stream, &tail)) return 0;
     ItemTag* t = &self(tag)->base;
@@ -143,6 +145,7 @@ uint32_t ORVA_CALLBACK save(ORVA_TAG* tag, ORVA_STREAM* stream) {
 
 uint32_t ORVA_CALLBACK erase(ORVA_TAG* tag, ORVA_STREAM* stream, uint32_t cut, uint64_t* position,
                              uint64_t* length) {
+    StreamPositionGuard keep_position(stream);
     TailTags tail;
     if (!find_tail_tags(stream, &tail) || !tail.has_id3v1) return 0;
     if (position) *position = tail.id3v1_position;

@@ -15,4 +15,22 @@ bool stream_seek(ORVA_STREAM* stream, uint64_t position);
 bool read_exact(ORVA_STREAM* stream, void* data, uint32_t bytes);
 bool write_exact(ORVA_STREAM* stream, const void* data, uint32_t bytes);
 
+// Puts the stream back where it was when the guard was made: the tags at the
+// end of a file are found wherever the stream stands, and reading or writing
+// them leaves it there, so a union can hand the same position to each child.
+class StreamPositionGuard {
+public:
+    explicit StreamPositionGuard(ORVA_STREAM* stream) : stream_(stream), known_(stream_tell(stream, &position_)) {}
+    ~StreamPositionGuard() {
+        if (known_) stream_seek(stream_, position_);
+    }
+    StreamPositionGuard(const StreamPositionGuard&) = delete;
+    StreamPositionGuard& operator=(const StreamPositionGuard&) = delete;
+
+private:
+    ORVA_STREAM* stream_;
+    uint64_t position_ = 0;
+    bool known_;
+};
+
 }  // namespace orva::tags

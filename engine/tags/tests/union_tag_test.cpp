@@ -185,3 +185,64 @@ TEST_F(UnionTagTest, WordsAUnionLacksFailWith25) {
 
 }  // namespace
 }  // namespace tag_test
+
+namespace tag_test {
+namespace {
+
+class UnionOfFormatsTest : public TagTest {};
+
+TEST_F(UnionOfFormatsTest, CreateUnionInterMakesTheChildrenInReadOrder) {
+    const struct {
+        uint8_t flags;
+        std::vector<uint32_t> types;
+    } cases[] = {
+        {0x07, {ORVA_TAG_APE, ORVA_TAG_ID3V2, ORVA_TAG_ID3V1}},
+        {0x03, {ORVA_TAG_ID3V2, ORVA_TAG_ID3V1}},
+        {0x04, {ORVA_TAG_APE}},
+        {0x00, {}},
+    };
+    for (const auto& c : cases) {
+        ORVA_TAG* tag = keep(ORVA_Tag_CreateUnionInter(instance, c.flags));
+        ASSERT_NE(tag, nullptr);
+        std::vector<uint32_t> types;
+        for (uint32_t i = 0; i < ORVA_Tag_GetChildNums(tag); ++i) {
+            uint32_t type = 99;
+            ORVA_Tag_GetType(ORVA_Tag_GetChild(tag, i), &type);
+            types.push_back(type);
+        }
+        EXPECT_EQ(types, c.types) << int(c.flags);
+    }
+    ORVA_TAG* full = keep(ORVA_Tag_CreateUnionInter(instance, 0x07));
+    ORVA_TAG* second_ape = ORVA_Tag_CreateAPE(instance);
+    EXPECT_EQ(ORVA_Tag_AddChild(full, second_ape), 0u);
+    ORVA_CloseHandle(second_ape);
+    EXPECT_EQ(ORVA_Tag_CreateUnionInter(nullptr, 0x07), nullptr);
+}
+
+// The three file formats saved through one union and read back by another:
+// ID3v2 at the front, APE and ID3v1 at the end, the audio in between.
+TEST_F(UnionOfFormatsTest, AllFormatsOfAFileLoadAndTheReadOrderPicksOne) {
+    const Bytes audio = bytes_of("the audio between the tags");
+    ORVA_STREAM* s = stream(audio);
+    ORVA_TAG* writer = keep(ORVA_Tag_CreateUnionInter(instance, 0x07));
+    const char* titles[] = {"ape title", "id3v2 title", "id3v1 title"};
+    for (uint32_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(ORVA_Tag_SetItemAsString(ORVA_Tag_GetChild(writer, i), "ORVA_TITLE", wide(titles[i]).c_str()), 1u);
+    }
+    ASSERT_EQ(ORVA_Tag_Save(writer, s), 1u);
+
+    ORVA_TAG* reader = keep(ORVA_Tag_CreateUnionInter(instance, 0x07));
+    ASSERT_EQ(ORVA_Tag_Load(reader, s), 1u);
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(read_text(ORVA_Tag_GetChild(reader, i), "ORVA_TITLE"), titles[i]);
+    uint8_t index = 0;
+    EXPECT_EQ(ORVA_Tag_AutoChooseReadTag(reader, 0xFF000201u, &index), ORVA_Tag_GetChild(reader, 1));
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(read_text(reader, "ORVA_TITLE"), "ape title");  // union reads ask the children in order
+
+    // Every tag cut out again: only the audio is left.
+    EXPECT_EQ(ORVA_Tag_Erase(reader, s, 1, nullptr, nullptr), 3u);
+    EXPECT_EQ(contents_of(s), audio);
+}
+
+}  // namespace
+}  // namespace tag_test
