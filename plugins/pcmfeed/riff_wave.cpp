@@ -67,8 +67,10 @@ WaveParse parse_wave(ByteReader& reader, WaveLayout* layout) {
     const uint64_t length = reader.length();
     bool have_format = false;
     bool have_data = false;
+    bool have_tag = false;
     uint64_t offset = sizeof header;
-    for (uint32_t i = 0; i < kMaxChunks && !(have_format && have_data); ++i) {
+    // Taggers put the tag chunk after the data, so the walk goes on past it.
+    for (uint32_t i = 0; i < kMaxChunks && !(have_format && have_data && have_tag); ++i) {
         if (offset > length || length - offset < 8) break;
         uint8_t chunk[8];
         if (reader.read_at(offset, chunk, sizeof chunk) != sizeof chunk) break;
@@ -85,6 +87,11 @@ WaveParse parse_wave(ByteReader& reader, WaveLayout* layout) {
             layout->declared_data_bytes = size;
             layout->data_bytes = size < present ? size : present;
             have_data = true;
+        } else if (!have_tag && (is_tag(chunk, "id3 ") || is_tag(chunk, "ID3 "))) {
+            const uint64_t present = length - body;
+            layout->id3_offset = body;
+            layout->id3_bytes = size < present ? size : present;
+            have_tag = true;
         }
         offset = body + size + (size & 1u);   // chunks of odd size carry a pad byte
     }

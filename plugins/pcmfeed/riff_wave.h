@@ -42,6 +42,8 @@ struct WaveLayout {
     uint64_t data_offset = 0;       // first sample byte, from the file's start
     uint64_t data_bytes = 0;        // sample bytes present in the file
     uint64_t declared_data_bytes = 0;  // what the data chunk header claims
+    uint64_t id3_offset = 0;        // body of the "id3 " (or "ID3 ") chunk: an ID3v2 tag
+    uint64_t id3_bytes = 0;         // 0 when the file has no such chunk
 };
 
 enum class WaveParse {

@@ -20,6 +20,13 @@ bool StreamReader::position_of(ORVA_STREAM* stream, uint64_t* position) {
     return *position != kFailedPosition;
 }
 
+bool StreamReader::seek_to(ORVA_STREAM* stream, uint64_t position) {
+    if (!usable(stream) || position > kLargestOffset) return false;
+    if (stream->Seek64(stream, int64_t(position), ORVA_SEEK_BEGIN) == kFailedPosition) return false;
+    uint64_t reached = 0;
+    return position_of(stream, &reached) && reached == position;  // memory streams clamp
+}
+
 uint64_t StreamReader::length() {
     const uint64_t total = stream_->Length64(stream_);
     if (total == kFailedPosition || total <= start_) return 0;

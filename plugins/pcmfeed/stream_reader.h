@@ -18,6 +18,8 @@ public:
     static bool usable(const ORVA_STREAM* stream);
     // Where the stream stands now; false when it cannot tell.
     static bool position_of(ORVA_STREAM* stream, uint64_t* position);
+    // Puts the stream at an absolute position; false when it did not get there.
+    static bool seek_to(ORVA_STREAM* stream, uint64_t position);
 
     uint64_t length() override;
     uint32_t read_at(uint64_t offset, void* data, uint32_t size) override;

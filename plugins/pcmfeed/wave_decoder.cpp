@@ -155,7 +155,22 @@ void fill_sound(WaveDecoder* d, const WaveLayout& layout, const DecodeFormat& fo
     if (main) store_field(sound, offsetof(ORVA_SOUND, CoderGuid), module_of(main)->descriptor.Guid);
 }
 
-uint32_t ORVA_CALLBACK decode_info(ORVA_HANDLE object, const ORVA_FILEPARAM* param, uint32_t, ORVA_ARRAY* sounds) {
+// The ID3v2 tag of the file's tag chunk, loaded through the engine's tag
+// service, or 0 when there is none or it cannot be read.
+ORVA_TAG* read_id3_chunk(ORVA_INSTANCE* instance, const OpenedFile& file, const WaveLayout& layout) {
+    if (layout.id3_bytes == 0 || !instance->Tag_CreateID3V2 || !instance->CloseHandle) return nullptr;
+    if (!StreamReader::seek_to(file.stream, file.start + layout.id3_offset)) return nullptr;
+    ORVA_TAG* tag = instance->Tag_CreateID3V2(instance);
+    if (!tag) return nullptr;
+    if (!tag->Load || tag->Load(tag, file.stream) != 1) {
+        instance->CloseHandle(tag);
+        return nullptr;
+    }
+    return tag;
+}
+
+uint32_t ORVA_CALLBACK decode_info(ORVA_HANDLE object, const ORVA_FILEPARAM* param, uint32_t what,
+                                   ORVA_ARRAY* sounds) {
     if (!object || !sounds) return 0;
     WaveDecoder* d = decoder_of(object);
     ORVA_INSTANCE* instance = instance_of(d);
@@ -166,12 +181,18 @@ uint32_t ORVA_CALLBACK decode_info(ORVA_HANDLE object, const ORVA_FILEPARAM* par
     WaveLayout layout;
     DecodeFormat format;
     const bool described = describe_file(file, &layout, &format);
+    ORVA_TAG* tag = described && what == kDescribeWithTags ? read_id3_chunk(instance, file, layout) : nullptr;
     close_file(instance, &file);
     if (!described) return 0;
 
     ORVA_SOUND* sound = nullptr;
-    if (!instance->Sound_Create(instance, 0, &sound) || !sound) return 0;
+    if (!instance->Sound_Create(instance, 0, &sound) || !sound) {
+        if (tag) instance->CloseHandle(tag);
+        return 0;
+    }
     fill_sound(d, layout, format, sound);
+    // The sound owns its main tag and closes it with itself.
+    store_field(sound, offsetof(ORVA_SOUND, MainTag), static_cast<ORVA_HANDLE>(tag));
     const uint32_t count = instance->Array_GetCount(sounds);
     if (instance->Array_PushBottom(sounds, &sound) < 0) {
         // The array may keep the element although it reports a failure; the

@@ -15,6 +15,9 @@ namespace pcmfeed {
 // (0x04) and a stream (0x08).
 const uint32_t kDecoderFlags = 0x02u | 0x04u | 0x08u | 0x10u;
 
+// DecodeInfo's `what`: 3 asks for the songs' tags as well, 2 for no tags.
+const uint32_t kDescribeWithTags = 3;
+
 // Room for converting file samples: 256 frames of the widest file frame
 // (8 channels of 64-bit float).
 const uint32_t kWorkBytes = 16384;

@@ -126,11 +126,11 @@ protected:
 
     // The first sound ORVA_Ins_ParseSong gives for a path; nullptr when the
     // parse fails. The caller closes the sound.
-    ORVA_SOUND* parse(const WideString& path) {
+    ORVA_SOUND* parse(const WideString& path, uint32_t tag_read_order = ORVA_TAG_READ_NONE) {
         ORVA_SONG_PARSE request{};
         request.Instance = instance;
         request.Path = path.c_str();
-        request.TagReadOrder = ORVA_TAG_READ_NONE;
+        request.TagReadOrder = tag_read_order;
         if (!ORVA_Ins_ParseSong(&request)) return nullptr;
         ORVA_SOUND* sound = nullptr;
         uint32_t count = ORVA_Array_GetCount(request.Sounds);
