@@ -102,14 +102,28 @@ uint32_t ORVA_CALLBACK set_int(ORVA_TAG* tag, const char* name, uint32_t value) 
     return set_number(&self(tag)->base, name, value) ? 1 : 0;
 }
 
+// Where the stream's ID3v1 tag is, if it has one.
+struct Id3v1Place {
+    uint64_t stream_length = 0;
+    bool found = false;
+    uint64_t position = 0;
+};
+
+bool locate(ORVA_STREAM* stream, Id3v1Place* place) {
+    return stream_length(stream, &place->stream_length) &&
+           find_id3v1(stream, place->stream_length, &place->found, &place->position);
+}
+
 uint32_t ORVA_CALLBACK load(ORVA_TAG* tag, ORVA_STREAM* stream) {
     StreamPositionGuard keep_position(stream);
-    TailTags tail;
-    if (!find_tail_tags(stream, &tail) || !tail.has_id3v1) return 0;
+    Id3v1Place place;
+    if (!locate(stream, &place) || !place.found) return 0;
     unsigned char bytes[kId3v1Bytes];
-    if (!stream_seek(stream, tail.id3v1_position) || !read_exact(stream, bytes, kId3v1Bytes)) return 0;
+    if (!stream_seek(stream, place.position) || !read_exact(stream, bytes, kId3v1Bytes)) return 0;
     ItemTag* t = &self(tag)->base;
-    for (const TextField& text : kTextFields) set_bytes(t->items, text.name, bytes + text.offset, text.width, t->record_size);
+    for (const TextField& text : kTextFields) {
+        set_bytes(t->items, text.name, bytes + text.offset, text.width, t->record_size);
+    }
     if (bytes[kTrackZero] == 0 && bytes[kTrackByte] != 0) set_number(t, kTrack, bytes[kTrackByte]);
     set_number(t, kGenre, bytes[kGenreByte] < ORVA_TAG_GENRE_COUNT ? bytes[kGenreByte] : ORVA_TAG_GENRE_COUNT);
     mark_loaded(t);
@@ -118,8 +132,8 @@ uint32_t ORVA_CALLBACK load(ORVA_TAG* tag, ORVA_STREAM* stream) {
 
 uint32_t ORVA_CALLBACK save(ORVA_TAG* tag, ORVA_STREAM* stream) {
     StreamPositionGuard keep_position(stream);
-    TailTags tail;
-    if (!find_tail_tags(stream, &tail)) return 0;
+    Id3v1Place place;
+    if (!locate(stream, &place)) return 0;
     ItemTag* t = &self(tag)->base;
     unsigned char bytes[kId3v1Bytes] = {'T', 'A', 'G'};
     for (const TextField& text : kTextFields) {
@@ -134,9 +148,9 @@ uint32_t ORVA_CALLBACK save(ORVA_TAG* tag, ORVA_STREAM* stream) {
     }
     uint32_t genre = 0;
     bytes[kGenreByte] = number_of(item_get_item(tag, kGenre), &genre) ? uint8_t(genre) : 0xFF;
-    const uint64_t at = tail.has_id3v1 ? tail.id3v1_position : tail.stream_length;
+    const uint64_t at = place.found ? place.position : place.stream_length;
     if (!stream_seek(stream, at) || !write_exact(stream, bytes, kId3v1Bytes)) {
-        if (!tail.has_id3v1) ORVA_Stream_Truncate64(stream, tail.stream_length);
+        if (!place.found) ORVA_Stream_Truncate64(stream, place.stream_length);
         return 0;
     }
     mark_loaded(t);
@@ -146,11 +160,11 @@ uint32_t ORVA_CALLBACK save(ORVA_TAG* tag, ORVA_STREAM* stream) {
 uint32_t ORVA_CALLBACK erase(ORVA_TAG* tag, ORVA_STREAM* stream, uint32_t cut, uint64_t* position,
                              uint64_t* length) {
     StreamPositionGuard keep_position(stream);
-    TailTags tail;
-    if (!find_tail_tags(stream, &tail) || !tail.has_id3v1) return 0;
-    if (position) *position = tail.id3v1_position;
+    Id3v1Place place;
+    if (!locate(stream, &place) || !place.found) return 0;
+    if (position) *position = place.position;
     if (length) *length = kId3v1Bytes;
-    if (cut && !stream_move_tail(stream, tail.id3v1_position + kId3v1Bytes, -int64_t(kId3v1Bytes))) return 0;
+    if (cut && !stream_move_tail(stream, place.position + kId3v1Bytes, -int64_t(kId3v1Bytes))) return 0;
     mark_erased(&self(tag)->base, cut != 0);
     return 1;
 }

@@ -52,3 +52,13 @@ foreach(format APE ID3V1 XIPH)
     target_compile_definitions(orva_${folder}_fuzzer PRIVATE TAG_FORMAT_${format})
   endif()
 endforeach()
+
+# The tag reading benchmark: native, unsanitised builds only, never part of
+# ctest.
+if(NOT CMAKE_CROSSCOMPILING AND NOT HORAVOX_SANITIZE AND NOT HORAVOX_TSAN)
+  find_package(benchmark QUIET)
+  if(benchmark_FOUND)
+    add_executable(orva_tag_read_bench tags/bench/tag_read_bench.cpp)
+    target_link_libraries(orva_tag_read_bench PRIVATE orva benchmark::benchmark)
+  endif()
+endif()

@@ -56,38 +56,47 @@ bool locate_ape(const ORVA_APE_HEADER& block, uint64_t at, uint64_t stream_lengt
 
 }  // namespace
 
+bool find_id3v1(ORVA_STREAM* stream, uint64_t length, bool* found, uint64_t* position) {
+    *found = false;
+    // An ID3v1 tag is the last 128 bytes of a file: "TAG" anywhere else is
+    // audio or another tag's text, and overwriting it would damage the file.
+    // Nor is it one when the file ends with an APE footer: the bytes are
+    // then the APE tag's own.
+    const uint32_t tail = uint32_t(length < kId3v1Bytes ? length : kId3v1Bytes);
+    unsigned char bytes[kId3v1Bytes];
+    if (!stream_seek(stream, length - tail) || !read_exact(stream, bytes, tail)) return false;
+    if (tail < kId3v1Bytes || std::memcmp(bytes, "TAG", 3) != 0) return true;
+    if (std::memcmp(bytes + kId3v1Bytes - kApeBlockBytes, "APETAGEX", 8) == 0) return true;
+    *found = true;
+    *position = length - kId3v1Bytes;
+    return true;
+}
+
 bool find_tail_tags(ORVA_STREAM* stream, TailTags* out) {
     *out = TailTags{};
     if (!stream_length(stream, &out->stream_length)) return false;
     const uint64_t length = out->stream_length;
+    if (!find_id3v1(stream, length, &out->has_id3v1, &out->id3v1_position)) return false;
     const uint32_t window = uint32_t(length < kTailSearchBytes ? length : kTailSearchBytes);
+    if (window < kApeBlockBytes) return true;
     const uint64_t base = length - window;
     std::vector<unsigned char> bytes(window);
     if (!stream_seek(stream, base) || !read_exact(stream, bytes.data(), window)) return false;
 
-    for (uint32_t i = 0; i < window;) {
-        const uint32_t left = window - i;
-        if (left >= kApeBlockBytes && std::memcmp(&bytes[i], "APETAGEX", 8) == 0) {
-            ApeLocation ape;
-            if (!out->ape.found && locate_ape(parse_ape_block(&bytes[i]), base + i, length, &ape)) {
-                out->ape = ape;
-                const uint64_t next = ape.start + ape.length - base;
-                i = next > i && next <= window ? uint32_t(next) : i + kApeBlockBytes;
-                continue;
-            }
-            i += kApeBlockBytes;
-            continue;
+    // The first "APETAGEX" whose sizes fit the stream is the tag.
+    const unsigned char* const first = bytes.data();
+    const unsigned char* const last = first + window - kApeBlockBytes;  // the last place a block fits
+    for (const unsigned char* at = first; at <= last;) {
+        at = static_cast<const unsigned char*>(std::memchr(at, 'A', size_t(last - at) + 1));
+        if (!at) break;
+        ApeLocation ape;
+        if (std::memcmp(at, "APETAGEX", 8) == 0 && locate_ape(parse_ape_block(at), base + (at - first), length, &ape)) {
+            out->ape = ape;
+            // An ID3v1 tag inside the APE tag's bytes is its text, not a tag.
+            if (out->has_id3v1 && out->id3v1_position < ape.start + ape.length) out->has_id3v1 = false;
+            break;
         }
-        // An ID3v1 tag is the last 128 bytes of a file: "TAG" anywhere else
-        // is audio or another tag's text, and overwriting it would damage
-        // the file.
-        if (left == kId3v1Bytes && std::memcmp(&bytes[i], "TAG", 3) == 0) {
-            out->has_id3v1 = true;
-            out->id3v1_position = base + i;
-            i += kId3v1Bytes;
-            continue;
-        }
-        ++i;
+        ++at;
     }
     return true;
 }

@@ -31,6 +31,9 @@ struct TailTags {
 // Scans the end of the stream; false only when the stream cannot be read.
 bool find_tail_tags(ORVA_STREAM* stream, TailTags* out);
 
+// Only the ID3v1 tag, from the last 128 bytes of a stream of that length.
+bool find_id3v1(ORVA_STREAM* stream, uint64_t length, bool* found, uint64_t* position);
+
 uint32_t read_le32(const unsigned char* bytes);
 void write_le32(unsigned char* bytes, uint32_t value);
 
