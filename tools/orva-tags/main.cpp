@@ -1,6 +1,7 @@
 // orva-tags: lists, sets, removes and erases the tags of sound files from
 // the command line, through orva's tag formats.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,16 @@ int erase(ORVA_INSTANCE* instance, const Format& format, const std::string& path
     return 0;
 }
 
+// RIFF files (wave files) must begin with their RIFF header; they keep an
+// ID3v2 tag in a chunk of their own.
+bool is_riff_file(ORVA_INSTANCE* instance, const std::string& path) {
+    FileStream file(instance, path, false);
+    char magic[4] = {};
+    uint32_t read = 0;
+    return file.get() && ORVA_Stream_Read(file.get(), magic, sizeof magic, &read) && read == 4 &&
+           std::memcmp(magic, "RIFF", 4) == 0;
+}
+
 int run(ORVA_INSTANCE* instance, const std::vector<std::string>& args) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(kUsage, args.empty() ? stderr : stdout);
@@ -175,6 +186,9 @@ int run(ORVA_INSTANCE* instance, const std::vector<std::string>& args) {
     const Format* format = orva_tags::find_format(args[1]);
     if (!format) return fail("unknown tag format '" + args[1] + "' (id3v2, ape or id3v1)", kExitUsage);
     const std::string& path = args.back();
+    if (std::string(format->name) == "id3v2" && is_riff_file(instance, path)) {
+        return fail(path + " is a RIFF file: an ID3v2 tag in front of it would make it unplayable");
+    }
     if (command == "erase") return erase(instance, *format, path);
 
     const std::string name = orva_tags::item_name(args[2]);

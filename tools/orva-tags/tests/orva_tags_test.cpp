@@ -100,6 +100,11 @@ TEST_F(OrvaTagsTool, FailuresSayWhyAndLeaveTheFileAlone) {
         {"'" + (folder / "missing.mp3").string() + "'", 1, "cannot open"},
         {"", 2, "usage: orva-tags"},
     };
+    std::ofstream(folder / "sound.wav", std::ios::binary) << "RIFF....WAVEfmt ";
+    const ToolRun riff = run("set id3v2 title x '" + (folder / "sound.wav").string() + "'");
+    EXPECT_EQ(riff.exit_code, 1);
+    EXPECT_NE(riff.output.find("is a RIFF file"), std::string::npos) << riff.output;
+    EXPECT_EQ(contents(folder / "sound.wav"), "RIFF....WAVEfmt ");
     for (const auto& c : cases) {
         const ToolRun result = run(c.arguments);
         EXPECT_EQ(result.exit_code, c.exit_code) << c.arguments;
