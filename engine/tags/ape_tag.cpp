@@ -1,6 +1,7 @@
 // The APE tag (version 2): items of text or raw bytes at the end of a file,
 // in front of an ID3v1 tag when the file has one. The seven common items are
 // kept under their generic names and written under their APE keys.
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,12 @@
 #include "tags/item_tag.h"
 #include "tags/stream_io.h"
 #include "tags/tail_tags.h"
+
+static_assert(sizeof(ORVA_APE_HEADER) == 32, "the header record is the 32-byte block of the file");
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(offsetof(ORVA_APE_FIELD, Flags) == 44 && sizeof(ORVA_APE_FIELD) == 48,
+              "the item flags follow the 44-byte common part");
+#endif
 
 namespace orva::tags {
 

@@ -11,6 +11,8 @@
 #include "tags/item_list.h"
 #include "tags/stream_io.h"
 
+static_assert(sizeof(ORVA_ID3V2_HEADER) == 10, "the header record is the ten header bytes");
+
 namespace orva::tags::id3v2 {
 
 namespace {

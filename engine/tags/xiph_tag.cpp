@@ -15,6 +15,8 @@
 #include "tags/tail_tags.h"
 #include "tags/union_tag.h"
 
+static_assert(sizeof(ORVA_XIPH_HEADER) == 76, "vendor, vendor length, comment count, framing flag");
+
 namespace orva::tags {
 
 namespace {
