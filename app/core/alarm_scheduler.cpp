@@ -45,7 +45,7 @@ void AlarmScheduler::RunDueCheck() {
         // The window sends itself WM_ALARMDUE here; a message sent within
         // its own thread is a direct call, so the handler is called directly.
         OnAlarmDue(&event);
-        if (event.flags & kAlarmRepeat) AdvanceAlarmTime(event.time, event.flags);
+        if (event.flags & kAlarmRepeat) AdvanceAlarmPast(event.time, event.flags, now);
     }
 }
 

@@ -69,7 +69,8 @@ public:
     void OnTimer();
 
     // Fires every used event whose time has come and that is not alerting
-    // yet; a repeating event moves on by one period after firing.
+    // yet; a repeating event then moves on by whole periods into the future,
+    // so periods it missed while the program was not running fire once.
     void RunDueCheck();
 
     // WM_ALARMDUE: opens a popup and/or runs the command, once per alert.

@@ -101,4 +101,18 @@ void AdvanceAlarmTime(ZplLocalTime& time, uint32_t flags) {
     time.day = static_cast<uint16_t>(day);
 }
 
+void AdvanceAlarmPast(ZplLocalTime& time, uint32_t flags, int64_t now) {
+    // Four hundred years of days: a record so far in the past (or damaged)
+    // moves on by at most this much per firing and catches up over the next
+    // checks instead of holding up the program.
+    constexpr int kMostPeriods = 400 * 366;
+    for (int moved = 0; moved < kMostPeriods; ++moved) {
+        const ZplLocalTime before = time;
+        AdvanceAlarmTime(time, flags);
+        int64_t due = 0;
+        const bool unchanged = before.year == time.year && before.month == time.month && before.day == time.day;
+        if (unchanged || !LocalTimeToSeconds(time, &due) || due > now) return;
+    }
+}
+
 }  // namespace horavox

@@ -26,4 +26,9 @@ int DaysInMonth(int year, int month);
 // Moves a repeating alarm's time on by the period its flags name.
 void AdvanceAlarmTime(ZplLocalTime& time, uint32_t flags);
 
+// Moves a repeating alarm that has just fired on by whole periods (at least
+// one) until its time lies after `now`, so that an alarm missed for many
+// periods fires once, not once per missed period.
+void AdvanceAlarmPast(ZplLocalTime& time, uint32_t flags, int64_t now);
+
 }  // namespace horavox

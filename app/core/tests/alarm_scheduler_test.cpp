@@ -125,8 +125,11 @@ TEST_F(AlarmSchedulerTest, RepeatingEventsMoveOnWhenTheyFire) {
     AlarmEvent* daily = Add("daily", At(2030, 1, 10, 8, 0), kAlarmShowPopup | kAlarmRepeat | kAlarmEveryDay);
     AlarmEvent* leap = Add("leap", At(2012, 2, 29, 8, 0), kAlarmShowPopup | kAlarmRepeat | kAlarmEveryYear);
     TickAt(At(2030, 1, 10, 8, 0));
+    EXPECT_EQ(host.TakeLog(), (Log{"create daily", "show daily", "create leap", "show leap"}));
     EXPECT_EQ(daily->time.day, 11);
-    EXPECT_EQ(leap->time.year, 2013);
+    // Eighteen missed years fire once; the event moves on to its next
+    // time in the future, keeping its day rule.
+    EXPECT_EQ(leap->time.year, 2030);
     EXPECT_EQ(leap->time.month, 2);
     EXPECT_EQ(leap->time.day, 29);
 
@@ -135,12 +138,8 @@ TEST_F(AlarmSchedulerTest, RepeatingEventsMoveOnWhenTheyFire) {
     EXPECT_EQ(config.event_count, 2) << "repeating events stay when acknowledged";
     host.TakeLog();
 
-    // 29 February 2013 counts as 1 March 2013; "leap" is late and fires
-    // again at once, moving on to 2014, while "daily" waits for the 11th.
     TickAt(At(2030, 1, 10, 8, 1));
-    EXPECT_EQ(host.TakeLog(), (Log{"create leap", "show leap"}));
-    EXPECT_EQ(leap->time.year, 2014);
-    EXPECT_EQ(Seconds(At(2013, 2, 29)), Seconds(At(2013, 3, 1)));
+    EXPECT_TRUE(host.TakeLog().empty()) << "nothing is late any more";
     TickAt(At(2030, 1, 11, 8, 0));
     EXPECT_EQ(host.TakeLog(), (Log{"create daily", "show daily"}));
     EXPECT_EQ(daily->time.day, 12);

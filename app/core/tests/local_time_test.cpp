@@ -68,6 +68,32 @@ TEST(LocalTime, RepeatingAlarmsMoveOnByOnePeriod) {
     }
 }
 
+// A repeating alarm that fired after the program was away for a while moves
+// past the present in one go, by whole periods.
+TEST(LocalTime, AFiredAlarmMovesOnPastThePresent) {
+    const uint32_t day = kAlarmRepeat | kAlarmEveryDay;
+    const uint32_t month = kAlarmRepeat | kAlarmEveryMonth;
+    const uint32_t year = kAlarmRepeat | kAlarmEveryYear;
+    struct Case { uint32_t flags; ZplLocalTime from, now, to; };
+    const Case cases[] = {
+        {day, At(2030, 1, 10), At(2030, 1, 10), At(2030, 1, 11)},              // on time: one period
+        {day, At(2030, 1, 10), At(2030, 2, 9, 9, 0), At(2030, 2, 10)},         // 30 days missed
+        {day, At(2030, 1, 10), At(2030, 2, 9, 7, 0), At(2030, 2, 9)},          // its time today is still ahead
+        {day, At(1850, 1, 1), At(2030, 1, 10, 12, 0), At(2030, 1, 11)},        // before 1900: due at once, caught up
+        {month, At(2030, 1, 31), At(2030, 6, 15), At(2030, 6, 31)},            // the 31st rule stays
+        {month, At(2030, 1, 31), At(2030, 5, 31, 9, 0), At(2030, 6, 31)},
+        {month, At(2029, 11, 15), At(2031, 2, 1), At(2031, 2, 15)},
+        {year, At(2012, 2, 29), At(2030, 1, 10), At(2030, 2, 29)},             // February 29 stays
+        {year, At(2012, 2, 29), At(2032, 3, 5), At(2033, 2, 29)},
+        {kAlarmRepeat, At(2030, 3, 10), At(2031, 1, 1), At(2030, 3, 10)},      // no period: nothing moves
+    };
+    for (const Case& c : cases) {
+        ZplLocalTime moved = c.from;
+        AdvanceAlarmPast(moved, c.flags, Seconds(c.now));
+        EXPECT_EQ(Show(moved), Show(c.to)) << "from " << Show(c.from) << " at " << Show(c.now);
+    }
+}
+
 TEST(LocalTime, ConversionCountsDaysPastTheMonthIntoTheNext) {
     EXPECT_EQ(Seconds(At(2013, 2, 29)), Seconds(At(2013, 3, 1)));
     EXPECT_EQ(Seconds(At(2030, 2, 31)), Seconds(At(2030, 3, 3)));
