@@ -49,7 +49,8 @@ public:
     // Hides the window and stops its sound.
     virtual void HidePopup(AlarmPopup& popup) = 0;
     virtual void DestroyPopupWindow(AlarmPopup& popup) = 0;
-    // Runs a command line through the command interpreter and waits for it.
+    // Starts a command line through the command interpreter, not waiting
+    // for it to end.
     virtual void RunCommand(const HvString& command_line) = 0;
 };
 

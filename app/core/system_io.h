@@ -36,10 +36,11 @@ struct FolderEntry {
 // read. Off Windows the names come sorted, so walks are repeatable.
 std::vector<FolderEntry> ListFolder(const HvString& folder);
 
-// Runs `command_line` through the system command interpreter (COMSPEC, else
-// cmd.exe, with "/c" on Windows; /bin/sh -c elsewhere) and waits until the
-// interpreter ends. False when it could not be started; its exit code is
-// not looked at.
-bool RunCommandLine(const HvString& command_line);
+// Starts `command_line` through the system command interpreter (COMSPEC,
+// else cmd.exe, with "/c" on Windows; /bin/sh -c elsewhere) and returns at
+// once: the command may run for as long as it likes (an editor, a player)
+// without holding up the caller's thread. False when it could not be
+// started; how it ends is not looked at.
+bool StartCommandLine(const HvString& command_line);
 
 }  // namespace horavox

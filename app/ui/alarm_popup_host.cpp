@@ -43,6 +43,6 @@ void AlarmPopupHost::DestroyPopupWindow(AlarmPopup& popup) {
 
 // Blocks the window's thread until the interpreter ends, hotkey and timer
 // included; the command's result is not looked at.
-void AlarmPopupHost::RunCommand(const HvString& command_line) { RunCommandLine(command_line); }
+void AlarmPopupHost::RunCommand(const HvString& command_line) { StartCommandLine(command_line); }
 
 }  // namespace horavox::ui

@@ -5,6 +5,8 @@
 #include <io.h>
 
 #include <cstdlib>
+#include <cwchar>
+#include <string>
 
 namespace horavox {
 
@@ -56,12 +58,24 @@ std::vector<FolderEntry> ListFolder(const HvString& folder) {
     return entries;
 }
 
-bool RunCommandLine(const HvString& command_line) {
-    // The C runtime's system call is the documented mechanism: COMSPEC, else
-    // cmd.exe, started with "/c" and the command, waited for.
-    errno = 0;
-    const int result = _wsystem(command_line.c_str());
-    return !(result == -1 && errno != 0);
+bool StartCommandLine(const HvString& command_line) {
+    // What the C runtime's system call runs (COMSPEC, else cmd.exe, with /c
+    // and the command), started without waiting for it: a command that
+    // stays open must not stop the window's thread, which also owns the
+    // keyboard hook.
+    wchar_t interpreter[MAX_PATH] = L"cmd.exe";
+    const DWORD length = GetEnvironmentVariableW(L"COMSPEC", interpreter, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) wcscpy(interpreter, L"cmd.exe");
+    std::wstring line = L"\"" + std::wstring(interpreter) + L"\" /c " + command_line;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
 }
 
 }  // namespace horavox

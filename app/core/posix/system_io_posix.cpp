@@ -91,19 +91,26 @@ std::vector<FolderEntry> ListFolder(const HvString& folder) {
     return entries;
 }
 
-bool RunCommandLine(const HvString& command_line) {
+bool StartCommandLine(const HvString& command_line) {
     const std::string command = Utf8FromText(command_line);
+    // The shell runs in a grandchild that init adopts: the caller neither
+    // waits for it nor leaves a zombie behind. The child only forks and
+    // ends, so waiting for it is immediate.
     const pid_t child = ::fork();
     if (child < 0) return false;
     if (child == 0) {
-        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
+        const pid_t shell = ::fork();
+        if (shell == 0) {
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::_exit(shell < 0 ? 1 : 0);
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) return false;
     }
-    return true;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace horavox

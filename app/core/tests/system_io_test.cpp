@@ -1,7 +1,9 @@
-// Text conversion, file paths with "\" and running a command line.
+// Text conversion, file paths with "\" and starting a command line.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "system_io.h"
 #include "test_folder.h"
@@ -40,21 +42,35 @@ TEST(SystemIo, BackslashSeparatesFolders) {
     EXPECT_EQ(ReadFileBytes(folder.path() + HV_TEXT("/x.bin")), (std::vector<unsigned char>{1, 2, 3}));
 }
 
-TEST(SystemIo, RunCommandLineWaitsForTheInterpreter) {
+// The command runs on after the call returns: a command that waits for a
+// file the test makes only afterwards would hold the call up for ever if it
+// were waited for.
+TEST(SystemIo, StartCommandLineDoesNotWaitForTheCommand) {
     TestFolder folder;
     const HvString out = folder.File("out.txt");
 #if defined(_WIN32)
     const HvString command = HV_TEXT("echo done> \"") + out + HV_TEXT("\"");
 #else
-    HvString native = out;
-    for (HvChar& c : native) {
+    HvString native_out = out;
+    for (HvChar& c : native_out) {
         if (c == '\\') c = '/';
     }
-    const HvString command = HV_TEXT("echo done > '") + native + HV_TEXT("'");
+    const HvString go = native_out + HV_TEXT(".go");
+    const HvString command = HV_TEXT("while [ ! -e '") + go + HV_TEXT("' ]; do sleep 0.05; done; echo done > '") +
+                             native_out + HV_TEXT("'");
 #endif
-    ASSERT_TRUE(RunCommandLine(command));
-    const std::vector<unsigned char> written = ReadFileBytes(out);
-    EXPECT_EQ(std::string(written.begin(), written.end()).substr(0, 4), "done");
+    ASSERT_TRUE(StartCommandLine(command));
+#if !defined(_WIN32)
+    EXPECT_TRUE(ReadFileBytes(out).empty()) << "the command cannot have finished yet";
+    ASSERT_TRUE(WriteFileBytes(go, {1}));
+#endif
+    std::string written;
+    for (int tries = 0; tries < 200 && written.substr(0, 4) != "done"; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::vector<unsigned char> bytes = ReadFileBytes(out);
+        written.assign(bytes.begin(), bytes.end());
+    }
+    EXPECT_EQ(written.substr(0, 4), "done");
 }
 
 }  // namespace
