@@ -109,9 +109,11 @@ void AdvanceAlarmPast(ZplLocalTime& time, uint32_t flags, int64_t now) {
     for (int moved = 0; moved < kMostPeriods; ++moved) {
         const ZplLocalTime before = time;
         AdvanceAlarmTime(time, flags);
+        if (before.year == time.year && before.month == time.month && before.day == time.day) return;
+        // A date the system cannot convert (before 1970 on Windows) is moved
+        // past like one in the past.
         int64_t due = 0;
-        const bool unchanged = before.year == time.year && before.month == time.month && before.day == time.day;
-        if (unchanged || !LocalTimeToSeconds(time, &due) || due > now) return;
+        if (LocalTimeToSeconds(time, &due) && due > now) return;
     }
 }
 

@@ -200,6 +200,46 @@ TEST_F(HoravoxAlarms, ShowingTheWindowClosesPopupsAndTheEventFiresAgain) {
     Quit(settings, process);
 }
 
+// An event's command that stays open (an editor the user has not closed)
+// holds nothing up: the next due event still pops up and the tray menu
+// still opens while the command runs.
+TEST_F(HoravoxAlarms, ACommandThatStaysOpenHoldsNothingUp) {
+    auto config = Settings();
+    // "start /wait" makes the interpreter itself wait for the editor.
+    ASSERT_EQ(AddAlarmEvent(*config, L"编辑", L"", MinuteAgo(), kAlarmRunCommand, nullptr, L"start /wait notepad"),
+              1);
+    ASSERT_EQ(AddAlarmEvent(*config, L"喝水", L"", MinuteAgo(), kAlarmShowPopup, nullptr, nullptr), 1);
+    Save(*config);
+    struct CloseEditors {
+        ~CloseEditors() {
+            while (HWND editor = FindWindowW(L"Notepad", nullptr)) {
+                PostMessageW(editor, WM_CLOSE, 0, 0);
+                if (!WaitFor([&] { return !IsWindow(editor); })) break;
+            }
+        }
+    } close_editors;
+
+    PROCESS_INFORMATION process{};
+    HWND settings = StartHidden(&process);
+    ASSERT_TRUE(WaitFor([] { return FindWindowW(L"Notepad", nullptr) != nullptr; })) << "the command did not run";
+    HWND water = WaitForPopup(process.dwProcessId, L"喝水");
+    ASSERT_NE(water, nullptr) << "the second event waited for the first one's command";
+
+    PostMessageW(settings, kTrayNotify, 128, WM_RBUTTONUP);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<HWND> menus = WindowsOf(process.dwProcessId, L"#32768");
+        menu = menus.empty() ? nullptr : menus.front();
+        return menu != nullptr;
+    })) << "no tray menu while the command runs";
+    PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(WaitFor([&] { return WindowsOf(process.dwProcessId, L"#32768").empty(); }));
+
+    PostMessageW(water, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(water); }));
+    Quit(settings, process);
+}
+
 // The manager with the alarm system off: the switch turns it on. An event
 // added with the editor's prefilled title is listed and saved; a second
 // one with that title is refused; deleting asks first and empties the list.
