@@ -57,17 +57,21 @@ uint32_t ORVA_CALLBACK set_binary(ORVA_TAG* tag, const char* name, const void* d
 }
 
 // A text setter clears the binary mark an older value of the item had.
-uint32_t ORVA_CALLBACK set_string_ex(ORVA_TAG* tag, const char* name, const void* text, uint32_t source_type,
-                                     uint32_t stored_type) {
-    if (!item_set_string_ex(tag, name, text, source_type, stored_type)) return 0;
-    if (ORVA_TAG_FIELD* field = item_get_item(tag, name)) reinterpret_cast<ORVA_APE_FIELD*>(field)->Flags &= ~kItemKindMask;
+uint32_t marked_text(ORVA_TAG* tag, const char* name, uint32_t set) {
+    if (!set) return 0;
+    if (ORVA_TAG_FIELD* field = item_get_item(tag, name)) {
+        reinterpret_cast<ORVA_APE_FIELD*>(field)->Flags &= ~kItemKindMask;
+    }
     return 1;
 }
 
+uint32_t ORVA_CALLBACK set_string_ex(ORVA_TAG* tag, const char* name, const void* text, uint32_t source_type,
+                                     uint32_t stored_type) {
+    return marked_text(tag, name, item_set_string_ex(tag, name, text, source_type, stored_type));
+}
+
 uint32_t ORVA_CALLBACK set_int(ORVA_TAG* tag, const char* name, uint32_t value) {
-    if (!item_set_int(tag, name, value)) return 0;
-    if (ORVA_TAG_FIELD* field = item_get_item(tag, name)) reinterpret_cast<ORVA_APE_FIELD*>(field)->Flags &= ~kItemKindMask;
-    return 1;
+    return marked_text(tag, name, item_set_int(tag, name, value));
 }
 
 const char* generic_name_of_key(const char* key) {
@@ -81,7 +85,7 @@ const char* key_of_name(const char* name) {
 }
 
 // Reads items from the item area until the count is reached or an item
-// does not fit; true when at least the area could be read.
+// does not fit in what is left of the area.
 void read_items(ApeTag* tag, const unsigned char* area, uint32_t area_bytes, uint32_t count) {
     ItemTag* t = &tag->base;
     const uint32_t terminator = ORVA_Text_GetElemSize(t->coder_type);

@@ -131,7 +131,8 @@ bool read_frame_header(const unsigned char* body, uint32_t end, uint32_t at, uin
             const uint32_t plain = big_endian(p + 4, 4);
             const bool syncsafe_fits = out->size <= end - data_at;
             const uint32_t after = syncsafe_fits ? data_at + out->size : end;
-            const bool syncsafe_ends = syncsafe_fits && (after == end || body[after] == 0 || frame_id_at(body, end, after, 4));
+            const bool syncsafe_ends =
+                syncsafe_fits && (after == end || body[after] == 0 || frame_id_at(body, end, after, 4));
             if (!syncsafe_ends && plain <= end - data_at && frame_id_at(body, end, data_at + plain, 4)) {
                 out->size = plain;
             }

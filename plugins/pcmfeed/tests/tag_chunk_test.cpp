@@ -64,7 +64,8 @@ TEST_F(PcmfeedTags, TheTagChunkGivesTitleAndArtist) {
         ORVA_CloseHandle(sound);
     }
     // A damaged tag chunk costs the texts, never the song.
-    const WideString damaged = wide(folder.write("damaged.wav", riff_wave({fmt, data, chunk("id3 ", {'I', 'D', '3', 4})})));
+    const Bytes cut_tag = {'I', 'D', '3', 4};
+    const WideString damaged = wide(folder.write("damaged.wav", riff_wave({fmt, data, chunk("id3 ", cut_tag)})));
     ORVA_SOUND* sound = parse(damaged, kId3v2First);
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(narrow(sound->Title), "");
