@@ -27,9 +27,13 @@ std::string tool_path() {
     return (fs::path(std::string(path, bytes > 0 ? size_t(bytes) : 0)).parent_path() / "orva-tags").string();
 }
 
+// The tool behind the build's launcher (the emulator of a 32-bit build,
+// which cannot start it by itself).
 ToolRun run(const std::string& arguments) {
     ToolRun result;
-    std::FILE* pipe = popen(("'" + tool_path() + "' " + arguments + " 2>&1").c_str(), "r");
+    const std::string launcher = HORAVOX_TEST_LAUNCHER;
+    const std::string tool = (launcher.empty() ? "" : "'" + launcher + "' ") + "'" + tool_path() + "'";
+    std::FILE* pipe = popen((tool + " " + arguments + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return result;
     char buffer[512];
     size_t got = 0;
