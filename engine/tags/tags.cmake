@@ -34,24 +34,24 @@ if(HORAVOX_TESTS)
             tags/tests/id3v2_test_support.cpp tags/tests/id3v2_tag_test.cpp tags/tests/id3v2_items_test.cpp
             tags/tests/id3v2_mutagen_test.cpp
     LIBS orva_internal)
-endif()
 
-horavox_add_fuzzer(orva_id3v2_fuzzer
-  SOURCES tags/fuzz/id3v2_fuzzer.cpp
-  LIBS orva
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/tags/fuzz/corpus/id3v2)
-
-# One round-trip fuzzer per tag format, from one source.
-foreach(format APE ID3V1 XIPH)
-  string(TOLOWER ${format} folder)
-  horavox_add_fuzzer(orva_${folder}_fuzzer
-    SOURCES tags/fuzz/tag_roundtrip_fuzzer.cpp
+  # The fuzz targets (built by the fuzz preset): ID3v2, and one round-trip
+  # target per other format from one source.
+  horavox_add_fuzzer(orva_id3v2_fuzzer
+    SOURCES tags/fuzz/id3v2_fuzzer.cpp
     LIBS orva
-    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/tags/fuzz/corpus/${folder})
-  if(TARGET orva_${folder}_fuzzer)
-    target_compile_definitions(orva_${folder}_fuzzer PRIVATE TAG_FORMAT_${format})
-  endif()
-endforeach()
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/tags/fuzz/corpus/id3v2)
+  foreach(format APE ID3V1 XIPH)
+    string(TOLOWER ${format} folder)
+    horavox_add_fuzzer(orva_${folder}_fuzzer
+      SOURCES tags/fuzz/tag_roundtrip_fuzzer.cpp
+      LIBS orva
+      CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/tags/fuzz/corpus/${folder})
+    if(TARGET orva_${folder}_fuzzer)
+      target_compile_definitions(orva_${folder}_fuzzer PRIVATE TAG_FORMAT_${format})
+    endif()
+  endforeach()
+endif()
 
 # The tag reading benchmark: native, unsanitised builds only, never part of
 # ctest.
