@@ -105,7 +105,9 @@ void add_comment(ItemTag* t, const char* text, uint32_t bytes) {
     char name[ORVA_TAG_NAME_BYTES] = {};
     std::memcpy(name, text, name_bytes);
     if (std::strlen(name) != name_bytes) return;  // a zero byte inside the name
-    ORVA_TAG_FIELD* field = make_field(name, equals + 1, bytes - name_bytes - 1, ORVA_Text_GetElemSize(t->coder_type),
+    // A block that spells a generic name ("ORVA_YEAR=") means its field:
+    // kept under the generic name, the item could never be looked up.
+    ORVA_TAG_FIELD* field = make_field(field_name(name), equals + 1, bytes - name_bytes - 1, ORVA_Text_GetElemSize(t->coder_type),
                                        t->record_size);
     if (field && !ORVA_LinkList_PushTop(t->items, reinterpret_cast<uintptr_t>(field))) ORVA_Tag_FreeField(field);
 }

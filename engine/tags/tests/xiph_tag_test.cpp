@@ -62,6 +62,20 @@ TEST_F(XiphTagTest, LoadKeepsFieldNamesAndMapsGenericOnes) {
               comment_block({"TRACKNUMBER=7", "TITLE=Two", "TITLE=One", "COMMENT=a=b"}, 4, true));
 }
 
+// Found by fuzzing: a comment named like a generic item is that item.
+TEST_F(XiphTagTest, ACommentNamedLikeAGenericItemIsThatItem) {
+    ORVA_TAG* tag = xiph();
+    ASSERT_EQ(ORVA_Tag_Load(tag, stream(comment_block({"ORVA_YEAR=1999"}, 1, true))), 1u);
+    char name[32] = {};
+    ASSERT_EQ(ORVA_Tag_GetItemNameByIndex(tag, 0, name, sizeof name), 1u);
+    EXPECT_STREQ(name, "ORVA_YEAR");
+    EXPECT_NE(ORVA_Tag_GetItem(tag, name), nullptr);
+    EXPECT_EQ(tag_test::read_text(tag, "ORVA_YEAR"), "1999");
+    ORVA_STREAM* out = stream(Bytes{});
+    ASSERT_EQ(ORVA_Tag_Save(tag, out), 1u);
+    EXPECT_EQ(tag_test::contents_of(out), comment_block({"DATE=1999"}, 1, true));
+}
+
 TEST_F(XiphTagTest, EraseMeasuresTheBlockAndCutsIt) {
     Bytes file = bytes_of("before");
     append(&file, comment_block({"ARTIST=abc", std::string("ALBUM=") + std::string(14, 'x')}, 2, false));
