@@ -30,17 +30,6 @@ std::string values(ORVA_TAG* tag, const char* name) {
     return out;
 }
 
-std::vector<std::string> item_names(ORVA_TAG* tag) {
-    std::vector<std::string> out;
-    const uint32_t count = ORVA_Tag_GetItemNums(tag);
-    for (uint32_t i = 0; i < count; ++i) {
-        char name[ORVA_TAG_NAME_BYTES] = {};
-        EXPECT_EQ(ORVA_Tag_GetItemNameByIndex(tag, i, name, sizeof name), 1u);
-        out.push_back(name);
-    }
-    return out;
-}
-
 Bytes syncsafe(uint32_t value) {
     return {uint8_t(value >> 21 & 0x7F), uint8_t(value >> 14 & 0x7F), uint8_t(value >> 7 & 0x7F),
             uint8_t(value & 0x7F)};

@@ -21,9 +21,6 @@ using tag_test::memory_stream;
 // item is absent or has no text.
 std::string values(ORVA_TAG* tag, const char* name);
 
-// The names of the items from the top down.
-std::vector<std::string> item_names(ORVA_TAG* tag);
-
 // Syncsafe size bytes.
 Bytes syncsafe(uint32_t value);
 

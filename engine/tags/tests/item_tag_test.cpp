@@ -24,16 +24,7 @@ protected:
         return ORVA_Tag_SetItemAsString(tag, name, wide(value).c_str()) == 1;
     }
 
-    std::vector<std::string> names() {
-        std::vector<std::string> out;
-        const uint32_t count = ORVA_Tag_GetItemNums(tag);
-        for (uint32_t i = 0; i < count; ++i) {
-            char name[ORVA_TAG_NAME_BYTES] = {};
-            EXPECT_EQ(ORVA_Tag_GetItemNameByIndex(tag, i, name, sizeof name), 1u);
-            out.push_back(name);
-        }
-        return out;
-    }
+    std::vector<std::string> names() { return item_names(tag); }
 
     Calls calls;
     ORVA_TAG* tag = nullptr;

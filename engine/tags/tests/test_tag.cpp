@@ -72,6 +72,17 @@ std::basic_string<ORVA_WCHAR> wide(const char* ascii) {
     return text;
 }
 
+std::vector<std::string> item_names(ORVA_TAG* tag) {
+    std::vector<std::string> out;
+    const uint32_t count = ORVA_Tag_GetItemNums(tag);
+    for (uint32_t i = 0; i < count; ++i) {
+        char name[ORVA_TAG_NAME_BYTES] = {};
+        EXPECT_EQ(ORVA_Tag_GetItemNameByIndex(tag, i, name, sizeof name), 1u);
+        out.push_back(name);
+    }
+    return out;
+}
+
 std::string read_text(ORVA_TAG* tag, const char* name) {
     ORVA_WCHAR buffer[256] = {};
     const uint32_t got = ORVA_Tag_GetItemAsString(tag, name, buffer, sizeof buffer - sizeof(ORVA_WCHAR));

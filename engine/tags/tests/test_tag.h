@@ -30,6 +30,9 @@ ORVA_TAG* create_test_tag(ORVA_INSTANCE* instance, uint32_t type, Calls* calls);
 // UTF-16 text in the engine's wide type.
 std::basic_string<ORVA_WCHAR> wide(const char* ascii);
 
+// The names of the items from the top down, as GetItemNameByIndex reports them.
+std::vector<std::string> item_names(ORVA_TAG* tag);
+
 // An item's value as UTF-16 through GetItemAsString, "" when absent.
 std::string read_text(ORVA_TAG* tag, const char* name);
 
