@@ -9,6 +9,7 @@
 #define IDD_ALERT           130
 #define IDD_ALARM_MANAGER   131
 #define IDD_ALARM_EDITOR    132
+#define IDD_INTERVAL        133
 
 /* The tray menu and its commands */
 #define IDM_TRAY            106
@@ -16,6 +17,7 @@
 #define ID_TRAY_SHOW        40006
 #define ID_TRAY_AUTORUN     40007
 #define ID_TRAY_HOMEPAGE    40008
+#define ID_TRAY_INTERVAL    40009
 
 /* Strings */
 #define IDS_HOTKEY_EMPTY        102
@@ -44,6 +46,16 @@
 #define IDS_ALERT_SHOWING       125
 #define IDS_ALERT_SNOOZED       126
 
+/* Interval announcements. A pack made before them lacks these, the tray
+ * menu's ID_TRAY_INTERVAL and the settings window's IDC_INTERVAL_SETTINGS:
+ * the program then uses its own copies (interval_ui.rc) or does without. */
+#define IDS_INTERVAL_MENU       140
+#define IDS_INTERVAL_OFF        141
+#define IDS_INTERVAL_60         142
+#define IDS_INTERVAL_30         143
+#define IDS_INTERVAL_15         144
+#define IDS_INTERVAL_NOT_SAVED  145
+
 /* Settings window (dialog 102) */
 #define IDC_VOICE_TEMPLATE  1000
 #define IDC_PREVIEW         1002
@@ -62,6 +74,7 @@
 #define IDC_VOLUME          1016
 #define IDC_VOLUME_VALUE    1017
 #define IDC_ALARM_CENTER    1018
+#define IDC_INTERVAL_SETTINGS 1019
 
 /* Alert popup (dialog 130) */
 #define IDC_ALERT_DESCRIPTION  1001
@@ -88,3 +101,9 @@
 #define IDC_EDIT_RUN_COMMAND  1030
 #define IDC_EDIT_SOUND        1031
 #define IDC_EDIT_COMMAND      1032
+
+/* Interval announcements (dialog 133) */
+#define IDC_INTERVAL_CHOICE   1040
+#define IDC_QUIET_HOURS       1041
+#define IDC_QUIET_START       1042
+#define IDC_QUIET_END         1043

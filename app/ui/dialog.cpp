@@ -14,12 +14,12 @@ const wchar_t kModelessProperty[] = L"HoravoxModelessDialog";
 CDialog::CDialog(UINT template_id, HWND parent) : template_id_(template_id), parent_(parent) {}
 
 INT_PTR CDialog::DoModal() {
-    return DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(template_id_), parent_, DialogProc,
+    return DialogBoxParamW(DialogModule(template_id_), MAKEINTRESOURCEW(template_id_), parent_, DialogProc,
                            reinterpret_cast<LPARAM>(this));
 }
 
 bool CDialog::Create(HWND owner) {
-    const HWND window = CreateDialogParamW(ResourceModule(), MAKEINTRESOURCEW(template_id_), owner, DialogProc,
+    const HWND window = CreateDialogParamW(DialogModule(template_id_), MAKEINTRESOURCEW(template_id_), owner, DialogProc,
                                            reinterpret_cast<LPARAM>(this));
     if (!window) return false;
     SetPropW(window, kModelessProperty, reinterpret_cast<HANDLE>(1));

@@ -12,6 +12,7 @@
 #include "horavox_app.h"
 #include "hotkey_codec.h"
 #include "hvhook.h"
+#include "interval_dlg.h"
 #include "pack_finder.h"
 #include "registry_autorun.h"
 #include "resource_module.h"
@@ -26,6 +27,10 @@ namespace {
 constexpr UINT kProgramIcon = 128;
 constexpr UINT kLinkCursor = 129;
 constexpr UINT_PTR kTrayStartTimer = 1000;
+// Polled four times a second, so an announcement starts well within a second
+// of its boundary.
+constexpr UINT_PTR kIntervalTimer = 3100;
+constexpr UINT kIntervalPollMs = 250;
 constexpr UINT kLinkColour = 0xFF0000;  // blue (COLORREF is 0x00BBGGRR)
 constexpr int kVolumeSteps = 100;
 
@@ -36,13 +41,29 @@ HICON LoadProgramIcon(int size_metric_x, int size_metric_y) {
 
 SpeakOrder& Order() { return theApp.config->speak_order; }
 
+ZplLocalTime LocalTimeNow() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return ZplLocalTime{now.wYear, now.wMonth, now.wDayOfWeek, now.wDay,
+                        now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
+}
+
+// A pack made before interval announcements has no tray item for them; the
+// program adds its own below the first item.
+void AddIntervalItemIfMissing(HMENU popup) {
+    if (GetMenuState(popup, ID_TRAY_INTERVAL, MF_BYCOMMAND) != UINT(-1)) return;
+    const std::wstring text = LoadResourceString(IDS_INTERVAL_MENU);
+    if (!text.empty()) InsertMenuW(popup, 1, MF_BYPOSITION | MF_STRING, ID_TRAY_INTERVAL, text.c_str());
+}
+
 }  // namespace
 
 CHoravoxDlg::CHoravoxDlg()
     : CDialog(IDD_SETTINGS),
       icon_big_(LoadProgramIcon(SM_CXICON, SM_CYICON)),
       icon_small_(LoadProgramIcon(SM_CXSMICON, SM_CYSMICON)),
-      scheduler_(std::make_unique<AlarmScheduler>(*theApp.config, alarm_host_)) {}
+      scheduler_(std::make_unique<AlarmScheduler>(*theApp.config, alarm_host_)),
+      interval_settings_(LoadIntervalSettings(theApp.program_folder)) {}
 
 // The hotkey is the window's business while it is shown: no hook then.
 BOOL CHoravoxDlg::OnInitDialog() {
@@ -75,6 +96,7 @@ BOOL CHoravoxDlg::OnInitDialog() {
     SendDlgItemMessageW(m_hWnd, IDC_VOLUME, TBM_SETTICFREQ, 10, 0);
     SendDlgItemMessageW(m_hWnd, IDC_VOLUME, TBM_SETPOS, TRUE, LPARAM(float(theApp.config->volume) * kVolumeSteps));
     OnVolumeScrolled();
+    StartIntervalAnnouncements();
 
     if (theApp.start_in_tray) {
         SetTimer(m_hWnd, kTrayStartTimer, 1, nullptr);
@@ -142,12 +164,30 @@ void CHoravoxDlg::ShowFromTray() {
     if (scheduler_->timer_running()) scheduler_->CloseAllPopups();
 }
 
+void CHoravoxDlg::StartIntervalAnnouncements() {
+    interval_schedule_.Start(interval_settings_, LocalTimeNow());
+    if (interval_schedule_.enabled()) SetTimer(m_hWnd, kIntervalTimer, kIntervalPollMs, nullptr);
+    else KillTimer(m_hWnd, kIntervalTimer);
+}
+
+void CHoravoxDlg::OnIntervalTimer() {
+    if (interval_schedule_.ShouldSpeak(LocalTimeNow()) && theApp.announcer) theApp.announcer->Start();
+}
+
+void CHoravoxDlg::ShowIntervalDialog() {
+    CDlgInterval dialog(m_hWnd, interval_settings_);
+    if (dialog.DoModal() != IDOK) return;
+    interval_settings_ = dialog.settings();
+    StartIntervalAnnouncements();
+}
+
 void CHoravoxDlg::ShowTrayMenu() {
     SetForegroundWindow(m_hWnd);
     HMENU menu = LoadMenuW(ResourceModule(), MAKEINTRESOURCEW(IDM_TRAY));
     if (!menu) return;
     HMENU popup = GetSubMenu(menu, 0);
     if (popup) {
+        AddIntervalItemIfMissing(popup);
         CheckMenuItem(popup, ID_TRAY_AUTORUN, MF_BYCOMMAND | (theApp.config->autorun ? MF_CHECKED : MF_UNCHECKED));
         OwnerDrawnMenu drawn(popup);
         tray_menu_ = &drawn;
@@ -193,6 +233,10 @@ bool CHoravoxDlg::OnCommand(WORD id, WORD code) {
         }
         case ID_TRAY_SHOW:
             ShowFromTray();
+            return true;
+        case ID_TRAY_INTERVAL:
+        case IDC_INTERVAL_SETTINGS:
+            ShowIntervalDialog();
             return true;
         case ID_TRAY_AUTORUN: {
             RegistryAutorunStore run_key;
@@ -259,6 +303,10 @@ bool CHoravoxDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, INT_PTR*
                 scheduler_->OnTimer();
                 return true;
             }
+            if (wparam == kIntervalTimer) {
+                OnIntervalTimer();
+                return true;
+            }
             if (wparam != kTrayStartTimer) return false;
             KillTimer(m_hWnd, kTrayStartTimer);
             HideToTray();
@@ -320,6 +368,7 @@ void CHoravoxDlg::OnDestroy() {
     tray_.Remove();
     ZPL_HV_UnHook();
     KillTimer(m_hWnd, kTrayStartTimer);
+    KillTimer(m_hWnd, kIntervalTimer);
     scheduler_->CloseAllPopups();
     popup_keys_.reset();
 }

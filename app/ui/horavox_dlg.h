@@ -12,6 +12,7 @@
 #include "alarm_popup_host.h"
 #include "alarm_scheduler.h"
 #include "dialog.h"
+#include "interval_schedule.h"
 #include "link_label.h"
 #include "owner_drawn_menu.h"
 #include "text.h"
@@ -41,6 +42,12 @@ private:
     void OnVolumeScrolled();
     void ShowHotkey();
 
+    // Interval announcements: the schedule polled by a timer that runs
+    // whether the window is shown or hidden.
+    void StartIntervalAnnouncements();
+    void OnIntervalTimer();
+    void ShowIntervalDialog();
+
     // Speak order and voice templates.
     void FillFieldLists();
     void RefreshPreview();
@@ -68,6 +75,8 @@ private:
     AlarmPopupHost alarm_host_;
     std::unique_ptr<AlarmScheduler> scheduler_;
     std::unique_ptr<ModelessDialogKeys> popup_keys_;  // while the window exists
+    IntervalSettings interval_settings_;
+    IntervalSchedule interval_schedule_;
 };
 
 }  // namespace horavox::ui

@@ -88,6 +88,12 @@ TEST_F(PackResourcesTest, StringTableHoldsEveryMessage) {
         {IDS_CONFIRM_DELETE, L"确定要删除闹钟事件吗？\r\n标题： %s\r\n描述： %s"},
         {IDS_ALERT_SHOWING, L"正在提醒中!"},
         {IDS_ALERT_SNOOZED, L"延时提醒中!"},
+        {IDS_INTERVAL_MENU, L"定时报时(&I)..."},
+        {IDS_INTERVAL_OFF, L"不自动报时"},
+        {IDS_INTERVAL_60, L"每小时整点报时"},
+        {IDS_INTERVAL_30, L"每半小时报时"},
+        {IDS_INTERVAL_15, L"每十五分钟报时"},
+        {IDS_INTERVAL_NOT_SAVED, L"定时报时的设置无法保存！"},
     };
     for (const auto& expected : strings) EXPECT_EQ(string(expected.id), expected.text) << "string " << expected.id;
     EXPECT_EQ(string(101), L"");
@@ -107,7 +113,7 @@ TEST_F(PackResourcesTest, TrayMenuListsItsCommandsInOrder) {
         UINT id;  // 0: a separator
         const wchar_t* text;
     } items[] = {
-        {ID_TRAY_SHOW, L"显示配置界面(&S)..."}, {0, L""}, {ID_TRAY_AUTORUN, L"开机自动启动(&A)"}, {0, L""},
+        {ID_TRAY_SHOW, L"显示配置界面(&S)..."}, {ID_TRAY_INTERVAL, L"定时报时(&I)..."}, {0, L""}, {ID_TRAY_AUTORUN, L"开机自动启动(&A)"}, {0, L""},
         {ID_TRAY_HOMEPAGE, L"Zephyl官方主页(&H)..."}, {0, L""}, {ID_TRAY_EXIT, L"退出应用程序(&E)"},
     };
     ASSERT_EQ(GetMenuItemCount(popup), int(std::size(items)));
@@ -161,7 +167,8 @@ TEST_F(PackResourcesTest, DialogTemplatesBuildWithTheirControls) {
           {IDC_MAKER_LINK, L"Static", nullptr},
           {IDC_VOLUME, L"msctls_trackbar32", nullptr},
           {IDC_VOLUME_VALUE, L"Static", L"静态"},
-          {IDC_ALARM_CENTER, L"Button", L"闹钟管理中心"}}},
+          {IDC_ALARM_CENTER, L"Button", L"闹钟管理中心"},
+          {IDC_INTERVAL_SETTINGS, L"Button", L"定时报时..."}}},
         {IDD_ALERT, L"", false, WS_EX_TOPMOST,
          {{IDOK, L"Button", L"我知道了"},
           {IDCANCEL, L"Button", L"5分钟后再提示"},
@@ -190,6 +197,13 @@ TEST_F(PackResourcesTest, DialogTemplatesBuildWithTheirControls) {
           {IDC_EDIT_SOUND, L"Edit", nullptr},
           {IDC_EDIT_BROWSE, L"Button", L"..."},
           {IDC_EDIT_COMMAND, L"Edit", nullptr}}},
+        {IDD_INTERVAL, L"定时报时", false, 0,
+         {{IDOK, L"Button", L"确定"},
+          {IDCANCEL, L"Button", L"取消"},
+          {IDC_INTERVAL_CHOICE, L"ComboBox", nullptr},
+          {IDC_QUIET_HOURS, L"Button", L"安静时段（其间不报时）"},
+          {IDC_QUIET_START, L"SysDateTimePick32", nullptr},
+          {IDC_QUIET_END, L"SysDateTimePick32", nullptr}}},
     };
     for (const DialogCheck& dialog : dialogs) {
         SCOPED_TRACE(dialog.id);

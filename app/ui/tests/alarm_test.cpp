@@ -225,13 +225,8 @@ TEST_F(HoravoxAlarms, ACommandThatStaysOpenHoldsNothingUp) {
     HWND water = WaitForPopup(process.dwProcessId, L"喝水");
     ASSERT_NE(water, nullptr) << "the second event waited for the first one's command";
 
-    PostMessageW(settings, kTrayNotify, 128, WM_RBUTTONUP);
-    HWND menu = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        const std::vector<HWND> menus = WindowsOf(process.dwProcessId, L"#32768");
-        menu = menus.empty() ? nullptr : menus.front();
-        return menu != nullptr;
-    })) << "no tray menu while the command runs";
+    HWND menu = OpenTrayMenu(process.dwProcessId, settings);
+    ASSERT_NE(menu, nullptr) << "no tray menu while the command runs";
     PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
     ASSERT_TRUE(WaitFor([&] { return WindowsOf(process.dwProcessId, L"#32768").empty(); }));
 

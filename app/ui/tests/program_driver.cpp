@@ -127,6 +127,17 @@ bool HasChildText(HWND window, const std::wstring& text) {
     return false;
 }
 
+HWND OpenTrayMenu(DWORD process_id, HWND settings) {
+    PostMessageW(settings, kTrayNotify, 128, WM_RBUTTONUP);
+    HWND menu = nullptr;
+    WaitFor([&] {
+        const std::vector<HWND> menus = WindowsOf(process_id, L"#32768");
+        menu = menus.empty() ? nullptr : menus.front();
+        return menu != nullptr;
+    });
+    return menu;
+}
+
 void ProgramTest::SetUp() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     folder = fs::temp_directory_path() /

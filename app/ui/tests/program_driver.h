@@ -43,6 +43,10 @@ std::vector<HWND> DialogsOf(DWORD process_id, bool hidden_too = false);
 HWND FindDialog(DWORD process_id, const std::function<bool(HWND)>& match, bool hidden_too = false);
 bool HasChildText(HWND window, const std::wstring& text);
 
+// Right-clicks the tray icon of the program whose settings window is
+// `settings` and returns the menu's window once it is open; null if none.
+HWND OpenTrayMenu(DWORD process_id, HWND settings);
+
 // A block of memory in another process, for the messages of common
 // controls that carry pointers.
 class RemoteBlock {

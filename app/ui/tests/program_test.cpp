@@ -6,6 +6,9 @@
 #include <commctrl.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "program_driver.h"
 
@@ -16,8 +19,52 @@ using namespace program_driver;
 const wchar_t kDamagedInstall[] = L"文件可能已经破坏，请重新安装程序！";
 constexpr int kHotkeyControl = 1012;
 
+constexpr int kIntervalButton = 1019;
+constexpr int kIntervalChoice = 1040;
+constexpr int kQuietHours = 1041;
+const wchar_t kIntervalCaption[] = L"定时报时";
+constexpr WORD kPackLanguage = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
+
+// A MENU resource: header, then items as flags, id (not for popups) and text.
+void AppendMenuItem(std::vector<char>& bytes, WORD flags, WORD id, const std::wstring& text, bool popup = false) {
+    const auto append = [&bytes](const void* data, size_t size) {
+        bytes.insert(bytes.end(), static_cast<const char*>(data), static_cast<const char*>(data) + size);
+    };
+    append(&flags, sizeof flags);
+    if (!popup) append(&id, sizeof id);
+    append(text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+}
+
 class HoravoxProgram : public ProgramTest {
 protected:
+    HWND WaitForIntervalDialog(DWORD process_id) {
+        HWND dialog = nullptr;
+        WaitFor([&] {
+            dialog = FindDialog(process_id, [](HWND w) { return TextOf(w) == kIntervalCaption; });
+            return dialog != nullptr;
+        });
+        return dialog;
+    }
+
+    // Makes the folder's pack look like one made before interval
+    // announcements: no dialog 133, no strings 128..159, and the tray menu
+    // without the item.
+    bool RemoveIntervalResourcesFromPack() {
+        HANDLE update = BeginUpdateResourceW((folder / "lingpak.dat").wstring().c_str(), FALSE);
+        if (!update) return false;
+        std::vector<char> menu(4, 0);  // version 0, header size 0
+        AppendMenuItem(menu, MF_POPUP | MF_END, 0, L"_MAIN", true);
+        AppendMenuItem(menu, 0, WORD(kShowCommand), L"显示配置界面(&S)...");
+        AppendMenuItem(menu, 0, 0, L"");
+        AppendMenuItem(menu, MF_END, WORD(kExitCommand), L"退出应用程序(&E)");
+        const bool changed =
+            UpdateResourceW(update, RT_DIALOG, MAKEINTRESOURCEW(133), kPackLanguage, nullptr, 0) &&
+            UpdateResourceW(update, RT_STRING, MAKEINTRESOURCEW(128 / 16 + 1), kPackLanguage, nullptr, 0) &&
+            UpdateResourceW(update, RT_STRING, MAKEINTRESOURCEW(144 / 16 + 1), kPackLanguage, nullptr, 0) &&
+            UpdateResourceW(update, RT_MENU, MAKEINTRESOURCEW(106), kPackLanguage, menu.data(), DWORD(menu.size()));
+        return EndUpdateResourceW(update, !changed) && changed;
+    }
+
     // The hotkey field of the saved settings (offset 528 of "hvc.config").
     // Opening can fail for a moment after the file appears: the program's
     // rename keeps a handle with delete access open until it returns, and
@@ -123,19 +170,71 @@ TEST_F(HoravoxProgram, TheTrayMenuAnswersItsMnemonics) {
     const PROCESS_INFORMATION process = Start();
     HWND window = WaitForSettingsWindow(process.dwProcessId);
     ASSERT_NE(window, nullptr);
-    PostMessageW(window, kTrayNotify, 128, WM_RBUTTONUP);
-    HWND menu = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        const std::vector<HWND> menus = WindowsOf(process.dwProcessId, L"#32768");
-        menu = menus.empty() ? nullptr : menus.front();
-        return menu != nullptr;
-    })) << "no tray menu";
+    HWND menu = OpenTrayMenu(process.dwProcessId, window);
+    ASSERT_NE(menu, nullptr) << "no tray menu";
     // The menu's loop reads the keys of the program's thread.
     PostMessageW(menu, WM_CHAR, L'e', 0);
     ASSERT_TRUE(Ended(process)) << "the exit item's mnemonic did not quit";
     DWORD exit_code = 1;
     GetExitCodeProcess(process.hProcess, &exit_code);
     EXPECT_EQ(exit_code, 0u);
+}
+
+// The settings window's button and the tray menu ("I") open the interval
+// dialog; OK stores the choices in the side file and leaves "hvc.config"
+// exactly as large as it was.
+TEST_F(HoravoxProgram, IntervalAnnouncementsAreChosenFromTheTrayMenu) {
+    const PROCESS_INFORMATION process = Start();
+    HWND window = WaitForSettingsWindow(process.dwProcessId);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(GetDlgItem(window, kIntervalButton), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(folder / "hvc.config"); }));
+    const auto config_size = fs::file_size(folder / "hvc.config");
+
+    HWND menu = OpenTrayMenu(process.dwProcessId, window);
+    ASSERT_NE(menu, nullptr) << "no tray menu";
+    PostMessageW(menu, WM_CHAR, L'i', 0);
+    HWND dialog = WaitForIntervalDialog(process.dwProcessId);
+    ASSERT_NE(dialog, nullptr) << "the tray menu's item did not open the interval dialog";
+    EXPECT_EQ(ControlText(dialog, kIntervalChoice), L"不自动报时");
+    HWND choice = GetDlgItem(dialog, kIntervalChoice);
+    ASSERT_EQ(SendMessageW(choice, CB_GETCOUNT, 0, 0), 4);
+    for (WPARAM row = 0; row < 4; ++row)
+        if (SendMessageW(choice, CB_GETITEMDATA, row, 0) == 15) SendMessageW(choice, CB_SETCURSEL, row, 0);
+    ClickCheckBox(dialog, kQuietHours, true);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+
+    std::ifstream side(folder / "hvc-interval.ini", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(side), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text,
+              "# Horavox interval announcements\r\ninterval=15\r\nquiet=on\r\nquiet_start=22:00\r\nquiet_end=07:00\r\n");
+
+    PostMessageW(window, WM_COMMAND, kExitCommand, 0);
+    ASSERT_TRUE(Ended(process));
+    EXPECT_EQ(fs::file_size(folder / "hvc.config"), config_size);
+}
+
+// A pack made before interval announcements has neither the dialog, nor its
+// texts, nor the tray item: the program adds the item and shows its own copy
+// of the dialog and texts.
+TEST_F(HoravoxProgram, AnOlderPackStillOffersIntervalAnnouncements) {
+    ASSERT_TRUE(RemoveIntervalResourcesFromPack()) << GetLastError();
+    const PROCESS_INFORMATION process = Start();
+    HWND window = WaitForSettingsWindow(process.dwProcessId);
+    ASSERT_NE(window, nullptr);
+    HWND menu = OpenTrayMenu(process.dwProcessId, window);
+    ASSERT_NE(menu, nullptr) << "no tray menu";
+    PostMessageW(menu, WM_CHAR, L'i', 0);
+    HWND dialog = WaitForIntervalDialog(process.dwProcessId);
+    ASSERT_NE(dialog, nullptr) << "no interval item or dialog with an older pack";
+    EXPECT_EQ(ControlText(dialog, kIntervalChoice), L"不自动报时");
+    EXPECT_EQ(SendDlgItemMessageW(dialog, kIntervalChoice, CB_GETCOUNT, 0, 0), 4);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    EXPECT_FALSE(fs::exists(folder / "hvc-interval.ini")) << "Cancel stored the settings";
+    PostMessageW(window, WM_COMMAND, kExitCommand, 0);
+    EXPECT_TRUE(Ended(process));
 }
 
 // "/tray": the window hides itself at once and the program keeps running.
@@ -151,7 +250,8 @@ TEST_F(HoravoxProgram, TrayStartHidesTheWindow) {
 
 // The program's own module carries its icon in five sizes and the link
 // cursor, and none of the pack's dialogs, menus or strings: a lookup that
-// misses the pack finds nothing rather than another text.
+// misses the pack finds nothing rather than another text. Only the interval
+// dialog and its texts are there too, for packs made before them.
 TEST_F(HoravoxProgram, ProgramModuleHoldsOnlyItsIconAndCursor) {
     HMODULE exe = LoadLibraryExW((folder / "Horavox.exe").wstring().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(exe, nullptr);
@@ -172,6 +272,8 @@ TEST_F(HoravoxProgram, ProgramModuleHoldsOnlyItsIconAndCursor) {
     EXPECT_EQ(FindResourceW(exe, MAKEINTRESOURCEW(106), MAKEINTRESOURCEW(4)), nullptr);  // RT_MENU
     wchar_t text[16] = {};
     for (UINT id = 102; id <= 126; ++id) EXPECT_EQ(LoadStringW(exe, id, text, 16), 0) << id;
+    EXPECT_NE(FindResourceW(exe, MAKEINTRESOURCEW(133), MAKEINTRESOURCEW(5)), nullptr);
+    for (UINT id = 140; id <= 145; ++id) EXPECT_GT(LoadStringW(exe, id, text, 16), 0) << id;
     FreeLibrary(exe);
 }
 

@@ -1,6 +1,6 @@
 // Horavox in the notification area, on a machine whose sound card is ALSA's
 // file sink: the hotkey's message speaks the time, and the words reach the
-// sound card in order.
+// sound card in order; interval announcements speak on their boundary.
 #include <windows.h>
 
 #include <cmath>
@@ -41,6 +41,19 @@ std::vector<float> CapturedAt22050(unsigned phase) {
 }
 
 constexpr UINT kSpeakTime = WM_USER + 1;
+
+// Whether the capture holds sound yet.
+bool SinkHeardSound() {
+    for (float sample : CapturedAt22050(0))
+        if (std::fabs(sample) >= 0.01f) return true;
+    return false;
+}
+
+ULONGLONG MillisecondsNow() {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return (ULONGLONG(now.dwHighDateTime) << 32 | now.dwLowDateTime) / 10000;
+}
 
 class HoravoxSpeech : public ProgramTest {};
 
@@ -86,6 +99,31 @@ TEST_F(HoravoxSpeech, TheHotkeyMessageSpeaksTheTime) {
         std::printf("  %-6s at frame %zu, %d of 8 pieces\n", words[i], heard.start, heard.pieces_matched);
         previous_end = heard.end;
     }
+
+    PostMessageW(settings, WM_COMMAND, kExitCommand, 0);
+    EXPECT_TRUE(Ended(process));
+}
+
+// With announcements every minute (a divisor of the hour that the side file
+// accepts, so the test need not wait a quarter of an hour), the program speaks
+// on its own at the next full minute: nothing before it, sound within a
+// second or two after it.
+TEST_F(HoravoxSpeech, IntervalAnnouncementsSpeakOnTheBoundary) {
+    SKIP_WITHOUT_PREREQUISITE(alsa_sink::prepare(), "started without ALSA's file sink (WAVEGATE_CAPTURE_DIR)");
+    alsa_sink::clear_capture();
+    AddRecordings();
+    std::ofstream(folder / "hvc-interval.ini", std::ios::binary) << "interval=1\r\n";
+    const PROCESS_INFORMATION process = Start(L"/tray");
+    HWND settings = WaitForSettingsWindow(process.dwProcessId, true);
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(settings); })) << "the window stayed shown";
+
+    // The program takes the minute it started in as spoken, so the first
+    // sound comes at one of the next full minutes, never between them.
+    // Polled every 100 ms or so: the capture may grow by silence meanwhile.
+    ASSERT_TRUE(WaitFor([] { Sleep(80); return SinkHeardSound(); }, 75000)) << "nothing was spoken at the full minute";
+    const ULONGLONG into_minute = (MillisecondsNow() + 250) % 60000;
+    EXPECT_LE(into_minute, 2750u) << "first sound heard " << into_minute << " ms into a minute";
 
     PostMessageW(settings, WM_COMMAND, kExitCommand, 0);
     EXPECT_TRUE(Ended(process));
