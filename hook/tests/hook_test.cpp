@@ -75,6 +75,28 @@ protected:
         ASSERT_GT(counts.key_messages, before) << "key " << vk << (up ? " up" : " down") << " never reached the window";
     }
 
+    // Presses a modifier and keeps it pressed. Under Wine the X11 driver sets
+    // the modifiers back to what the X server holds (none: the keys are
+    // injected) when the focus events of the new window come in; under load
+    // that can be after the first key of a test. Such a press is made again.
+    // Whether it stuck is read from the side-less key: Wine may book a
+    // right-hand key injected by code as the left-hand one.
+    void Hold(WORD vk) {
+        const int either = vk == VK_LSHIFT || vk == VK_RSHIFT       ? VK_SHIFT
+                           : vk == VK_LCONTROL || vk == VK_RCONTROL ? VK_CONTROL
+                                                                    : VK_MENU;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            Send(vk, false);
+            const DWORD start = GetTickCount();
+            while (GetTickCount() - start < 150) {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+                PumpOnce();
+            }
+            if (GetAsyncKeyState(either) & 0x8000) return;
+        }
+        FAIL() << "key " << vk << " does not stay down";
+    }
+
     void Tap(WORD vk) {
         Send(vk, false);
         Send(vk, true);
@@ -106,10 +128,10 @@ TEST_F(HookTest, MainKeyFiresAtEachRelease) {
 // Ctrl+Shift+T: both modifiers must be down at T's release.
 TEST_F(HookTest, ModifiersMustBeHeld) {
     ASSERT_NE(ZPL_HV_Hook(window, kT | 0xA2u << 16 | 0xA0u << 24), nullptr);
-    Send(VK_LCONTROL, false);
+    Hold(VK_LCONTROL);
     Tap(kT);
     EXPECT_EQ(counts.speak_time, 0);
-    Send(VK_RSHIFT, false);
+    Hold(VK_RSHIFT);
     Tap(kT);
     Send(VK_RSHIFT, true);
     Send(VK_LCONTROL, true);
