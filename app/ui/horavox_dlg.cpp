@@ -63,7 +63,11 @@ CHoravoxDlg::CHoravoxDlg()
       icon_big_(LoadProgramIcon(SM_CXICON, SM_CYICON)),
       icon_small_(LoadProgramIcon(SM_CXSMICON, SM_CYSMICON)),
       scheduler_(std::make_unique<AlarmScheduler>(*theApp.config, alarm_host_)),
-      interval_settings_(LoadIntervalSettings(theApp.program_folder)) {}
+      interval_settings_(LoadIntervalSettings(theApp.program_folder)) {
+    // Once for the program's life, not per window: a window made anew (after
+    // a pack change) must not forget the boundary it has just spoken.
+    interval_schedule_.Start(interval_settings_, LocalTimeNow());
+}
 
 // The hotkey is the window's business while it is shown: no hook then.
 BOOL CHoravoxDlg::OnInitDialog() {
@@ -96,7 +100,7 @@ BOOL CHoravoxDlg::OnInitDialog() {
     SendDlgItemMessageW(m_hWnd, IDC_VOLUME, TBM_SETTICFREQ, 10, 0);
     SendDlgItemMessageW(m_hWnd, IDC_VOLUME, TBM_SETPOS, TRUE, LPARAM(float(theApp.config->volume) * kVolumeSteps));
     OnVolumeScrolled();
-    StartIntervalAnnouncements();
+    RunIntervalTimer();
 
     if (theApp.start_in_tray) {
         SetTimer(m_hWnd, kTrayStartTimer, 1, nullptr);
@@ -164,8 +168,7 @@ void CHoravoxDlg::ShowFromTray() {
     if (scheduler_->timer_running()) scheduler_->CloseAllPopups();
 }
 
-void CHoravoxDlg::StartIntervalAnnouncements() {
-    interval_schedule_.Start(interval_settings_, LocalTimeNow());
+void CHoravoxDlg::RunIntervalTimer() {
     if (interval_schedule_.enabled()) SetTimer(m_hWnd, kIntervalTimer, kIntervalPollMs, nullptr);
     else KillTimer(m_hWnd, kIntervalTimer);
 }
@@ -178,7 +181,8 @@ void CHoravoxDlg::ShowIntervalDialog() {
     CDlgInterval dialog(m_hWnd, interval_settings_);
     if (dialog.DoModal() != IDOK) return;
     interval_settings_ = dialog.settings();
-    StartIntervalAnnouncements();
+    interval_schedule_.Start(interval_settings_, LocalTimeNow());
+    RunIntervalTimer();
 }
 
 void CHoravoxDlg::ShowTrayMenu() {

@@ -44,7 +44,7 @@ private:
 
     // Interval announcements: the schedule polled by a timer that runs
     // whether the window is shown or hidden.
-    void StartIntervalAnnouncements();
+    void RunIntervalTimer();
     void OnIntervalTimer();
     void ShowIntervalDialog();
 
