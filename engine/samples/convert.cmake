@@ -1,6 +1,11 @@
 # Sample converters: their loops are written for the vectoriser, which -O2
 # (RelWithDebInfo) runs only with its very cheap cost model; ask for it fully.
 # The cost model option is GCC's (clang builds only the fuzz targets).
+# The SSSE3 kernels are the one file built for more than the baseline; the
+# converters call them only where the processor has SSSE3.
+target_sources(orva_objects PRIVATE samples/convert_ssse3.cpp)
+set_source_files_properties(samples/convert_ssse3.cpp PROPERTIES COMPILE_OPTIONS "-mssse3")
+
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set_source_files_properties(samples/convert_copy.cpp samples/convert_matrix.cpp
     PROPERTIES COMPILE_OPTIONS "-ftree-vectorize;-fvect-cost-model=dynamic")

@@ -39,6 +39,15 @@ unsigned class_width(int sample_class);
 // The converter matrix: [source class or 0][destination class or 1..3].
 extern const ORVA_CVTPROC kConverterMatrix[kMatrixSize][kMatrixSize];
 
+// The general converters that read or write packed samples, built with the
+// SSSE3 kernels; null where the baseline matrix has the only routine.
+extern const ORVA_CVTPROC kPackedConverterMatrixSsse3[kMatrixSize][kMatrixSize];
+
+// The routine for a pair of formats, or null: from the SSSE3 matrix where
+// `ssse3` is set and it has one, else from the baseline matrix. Only a
+// processor with SSSE3 may run what ssse3 = true gives.
+ORVA_CVTPROC select_converter(ORVA_SFMT src, ORVA_SFMT dst, bool ssse3);
+
 // Identity copies of 1-, 2-, 3- and 4-byte samples (overlap-safe).
 void ORVA_CALLBACK copy_1_byte(const void* src, uint32_t src_bits, void* dst, uint32_t dst_bits, uint32_t count);
 void ORVA_CALLBACK copy_2_bytes(const void* src, uint32_t src_bits, void* dst, uint32_t dst_bits, uint32_t count);

@@ -16,7 +16,8 @@
 // samples). Blocks are visited in the order visit_runs gives, so source and
 // destination may overlap in any way. Common cases skip the intermediate
 // words: integers to F32 between buffers that do not overlap, and F32 to
-// 1-, 2- and 3-byte samples.
+// every integer class. Packed samples use SSSE3 byte shuffles in the
+// converters built for processors that have them (see convert_matrix.cpp).
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,7 @@
 #include "samples/convert.h"
 #include "samples/convert_order.h"
 #include "samples/convert_sse2.h"
+#include "samples/convert_ssse3.h"
 
 namespace orva::samples::general {
 
@@ -105,8 +107,31 @@ inline int32_t word_at(const unsigned char* in, size_t i, unsigned shift) {
     }
 }
 
+// The vector kernels for packed samples: SSSE3 for the converters built to
+// use it (chosen at run time), else SSE2. They return the samples they did.
+template <bool BigEndian, bool ToFloat, bool Ssse3>
+inline size_t packed_to_words_vector(const unsigned char* in, unsigned char* out, size_t n, unsigned shift) {
+    if constexpr (Ssse3) return ssse3::packed_to_words(in, out, n, shift, BigEndian, ToFloat);
+#if defined(__SSE2__)
+    return from_packed<BigEndian, ToFloat>(in, out, n, shift);
+#else
+    return 0;
+#endif
+}
+
+template <bool BigEndian, bool FromFloat, bool Ssse3>
+inline size_t words_to_packed_vector(const unsigned char* in, unsigned char* out, size_t n, unsigned shift,
+                                     uint32_t mask) {
+    if constexpr (Ssse3) return ssse3::words_to_packed(in, out, n, shift, mask, BigEndian, FromFloat);
+#if defined(__SSE2__)
+    return to_packed<BigEndian, FromFloat>(in, out, n, shift, mask);
+#else
+    return 0;
+#endif
+}
+
 // Packed samples to left-justified words.
-template <int From>
+template <int From, bool Ssse3>
 inline void packed_block_to_words(const unsigned char* __restrict in, int32_t* __restrict out, size_t n,
                                   unsigned shift) {
     // A 4-byte load at a sample also takes the first byte of the next
@@ -114,10 +139,8 @@ inline void packed_block_to_words(const unsigned char* __restrict in, int32_t* _
     // first, the byte swap puts it at the bottom). The last sample has
     // no next one in the block and is assembled byte by byte.
     if (n == 0) return;
-    size_t start = 0;
-#if defined(__SSE2__)
-    start = from_packed<From == kClassPackedBE, false>(in, reinterpret_cast<unsigned char*>(out), n, shift);
-#endif
+    const size_t start =
+        packed_to_words_vector<From == kClassPackedBE, false, Ssse3>(in, reinterpret_cast<unsigned char*>(out), n, shift);
     auto read_all_but_last = [&](unsigned word_shift) {
         for (size_t i = start; i + 1 < n; ++i) {
             const uint32_t word = load_u32(in + i * 3);
@@ -138,20 +161,20 @@ inline void packed_block_to_words(const unsigned char* __restrict in, int32_t* _
 }
 
 // Reads n samples of class From into left-justified words.
-template <int From>
+template <int From, bool Ssse3>
 inline void read_block(const unsigned char* __restrict in, int32_t* __restrict out, size_t n, unsigned bits) {
     const unsigned shift = 32 - bits;
     if constexpr (From == kClassFloat) {
         floats_to_words(in, out, n);
     } else if constexpr (From == kClassPackedLE || From == kClassPackedBE) {
-        packed_block_to_words<From>(in, out, n, shift);
+        packed_block_to_words<From, Ssse3>(in, out, n, shift);
     } else {
         for (size_t i = 0; i < n; ++i) out[i] = word_at<From>(in, i, shift);
     }
 }
 
 // Writes n left-justified words as samples of class To with d valid bits.
-template <int To>
+template <int To, bool Ssse3>
 inline void write_block(const int32_t* __restrict in, unsigned char* __restrict out, size_t n, unsigned bits) {
     const unsigned shift = 32 - bits;
     const uint32_t mask = value_mask(bits);
@@ -183,10 +206,8 @@ inline void write_block(const int32_t* __restrict in, unsigned char* __restrict 
         // the block, which is written next. The last sample gets exactly
         // three bytes, so nothing beyond the block is touched.
         if (n == 0) return;
-        size_t start = 0;
-#if defined(__SSE2__)
-        start = to_packed<To == kClassPackedBE, false>(reinterpret_cast<const unsigned char*>(in), out, n, shift, mask);
-#endif
+        const size_t start = words_to_packed_vector<To == kClassPackedBE, false, Ssse3>(
+            reinterpret_cast<const unsigned char*>(in), out, n, shift, mask);
         auto write_all_but_last = [&](unsigned word_shift) {
             for (size_t i = start; i + 1 < n; ++i) {
                 const uint32_t v = uint32_t(in[i] >> word_shift) & mask;
@@ -227,23 +248,30 @@ inline bool regions_apart(const void* a, size_t a_bytes, const void* b, size_t b
 // One block: the fused path where there is one, then the two loops. The
 // fused paths read and write as they go upward (packed stores also reach
 // two samples ahead); a block visited downward is read whole first.
-template <int From, int To>
+template <int From, int To, bool Ssse3>
 inline void convert_block(const unsigned char* in, unsigned char* out, size_t n, unsigned src_bits,
                           unsigned dst_bits, int32_t* words, bool upward) {
     size_t done = 0;
+    if constexpr (From == kClassFloat && (To == kClassPackedLE || To == kClassPackedBE)) {
+        if (upward)
+            done = words_to_packed_vector<To == kClassPackedBE, true, Ssse3>(in, out, n, 32 - dst_bits,
+                                                                            value_mask(dst_bits));
+    }
 #if defined(__SSE2__)
     if constexpr (From == kClassFloat && (To == kClassSigned8 || To == kClassUnsigned8 || To == kClassSigned16)) {
         if (upward) done = floats_to_narrow<To>(in, out, n, dst_bits);
-    } else if constexpr (From == kClassFloat && (To == kClassPackedLE || To == kClassPackedBE)) {
-        if (upward) done = to_packed<To == kClassPackedBE, true>(in, out, n, 32 - dst_bits, value_mask(dst_bits));
+    } else if constexpr (From == kClassFloat && (To == kClassSigned24 || To == kClassSigned32)) {
+        if (upward) done = floats_to_wide(in, out, n, dst_bits);
     }
 #endif
     if (done == n) return;
-    read_block<From>(in + done * width_of(From), words, n - done, src_bits);
-    write_block<To>(words, out + done * width_of(To), n - done, dst_bits);
+    read_block<From, Ssse3>(in + done * width_of(From), words, n - done, src_bits);
+    write_block<To, Ssse3>(words, out + done * width_of(To), n - done, dst_bits);
 }
 
-template <int From, int To>
+// Ssse3: the converter uses the SSSE3 kernels for packed samples; only
+// chosen where the processor has them.
+template <int From, int To, bool Ssse3 = false>
 void ORVA_CALLBACK convert(const void* src, uint32_t src_bits, void* dst, uint32_t dst_bits, uint32_t count) {
     if (!src || !dst) return;
     constexpr size_t in_width = width_of(From), out_width = width_of(To);
@@ -261,8 +289,9 @@ void ORVA_CALLBACK convert(const void* src, uint32_t src_bits, void* dst, uint32
 #if defined(__SSE2__)
     if constexpr (To == kClassFloat && (From == kClassPackedLE || From == kClassPackedBE)) {
         if (regions_apart(in, count * in_width, out, count * out_width)) {
-            const size_t done = from_packed<From == kClassPackedBE, true>(in, out, count, 32 - b);
-            if (done < count) convert_block<From, To>(in + done * 3, out + done * 4, count - done, b, d, words, true);
+            const size_t done = packed_to_words_vector<From == kClassPackedBE, true, Ssse3>(in, out, count, 32 - b);
+            if (done < count)
+                convert_block<From, To, Ssse3>(in + done * 3, out + done * 4, count - done, b, d, words, true);
             return;
         }
     }
@@ -272,14 +301,14 @@ void ORVA_CALLBACK convert(const void* src, uint32_t src_bits, void* dst, uint32
         if (upward) {
             for (size_t first = first_of_run; first < end_of_run;) {
                 const size_t n = end_of_run - first < kBlock ? end_of_run - first : kBlock;
-                convert_block<From, To>(in + first * in_width, out + first * out_width, n, b, d, words, true);
+                convert_block<From, To, Ssse3>(in + first * in_width, out + first * out_width, n, b, d, words, true);
                 first += n;
             }
         } else {
             for (size_t end = end_of_run; end > first_of_run;) {
                 const size_t n = end - first_of_run < kBlock ? end - first_of_run : kBlock;
                 const size_t first = end - n;
-                convert_block<From, To>(in + first * in_width, out + first * out_width, n, b, d, words, false);
+                convert_block<From, To, Ssse3>(in + first * in_width, out + first * out_width, n, b, d, words, false);
                 end = first;
             }
         }

@@ -70,6 +70,37 @@ const ORVA_CVTPROC kConverterMatrix[kMatrixSize][kMatrixSize] = {
 
 namespace {
 
+template <int From, int To>
+constexpr ORVA_CVTPROC kSsse3 = general::convert<From, To, true>;
+
+// Row of a packed source, or one cell of a column of a packed destination.
+#define ORVA_SSSE3_FROM_PACKED(From)                                                                        \
+    {nullptr, nullptr, nullptr, nullptr, kSsse3<From, kClassSigned8>, kSsse3<From, kClassSigned16>,         \
+     kSsse3<From, kClassSigned24>, kSsse3<From, kClassSigned24>, kSsse3<From, kClassUnsigned8>,             \
+     kSsse3<From, kClassFloat>, kSsse3<From, kClassPackedLE>, kSsse3<From, kClassPackedBE>}
+#define ORVA_SSSE3_TO_PACKED(From)                                                                          \
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,              \
+     kSsse3<From, kClassPackedLE>, kSsse3<From, kClassPackedBE>}
+
+}  // namespace
+
+const ORVA_CVTPROC kPackedConverterMatrixSsse3[kMatrixSize][kMatrixSize] = {
+    {}, {}, {}, {},
+    ORVA_SSSE3_TO_PACKED(kClassSigned8),
+    ORVA_SSSE3_TO_PACKED(kClassSigned16),
+    ORVA_SSSE3_TO_PACKED(kClassSigned24),
+    ORVA_SSSE3_TO_PACKED(kClassSigned24),
+    ORVA_SSSE3_TO_PACKED(kClassUnsigned8),
+    ORVA_SSSE3_TO_PACKED(kClassFloat),
+    ORVA_SSSE3_FROM_PACKED(kClassPackedLE),
+    ORVA_SSSE3_FROM_PACKED(kClassPackedBE),
+};
+
+#undef ORVA_SSSE3_FROM_PACKED
+#undef ORVA_SSSE3_TO_PACKED
+
+namespace {
+
 // The bits of a format word that any operation examines: bits 1..7 never
 // are, bit 0 only with the packed bit. Two words that differ elsewhere only
 // describe the same format.
@@ -94,11 +125,7 @@ int same_bits_column(ORVA_SFMT src, ORVA_SFMT dst, int dst_class) {
 
 }  // namespace
 
-}  // namespace orva::samples
-
-using namespace orva::samples;
-
-ORVA_EXPORT(ORVA_CVTPROC) ORVA_Cvt_ASCSelectProc(ORVA_SFMT src, ORVA_SFMT dst) {
+ORVA_CVTPROC select_converter(ORVA_SFMT src, ORVA_SFMT dst, bool ssse3) {
     if (!ORVA_Sample_IsValidSFmt(src) || !ORVA_Sample_IsValidSFmt(dst)) return nullptr;
     const int row = sample_class(src);
     const int dst_class = sample_class(dst);
@@ -108,7 +135,17 @@ ORVA_EXPORT(ORVA_CVTPROC) ORVA_Cvt_ASCSelectProc(ORVA_SFMT src, ORVA_SFMT dst) {
     const bool same_bits = ORVA_SFMT_BITS(src) == ORVA_SFMT_BITS(dst);
     const int column = (same_bits && row != kClassFloat) ? same_bits_column(src, dst, dst_class) : dst_class;
     if (column == kNoClass) return nullptr;
+    if (ssse3 && kPackedConverterMatrixSsse3[row][column]) return kPackedConverterMatrixSsse3[row][column];
     return kConverterMatrix[row][column];
+}
+
+}  // namespace orva::samples
+
+using namespace orva::samples;
+
+ORVA_EXPORT(ORVA_CVTPROC) ORVA_Cvt_ASCSelectProc(ORVA_SFMT src, ORVA_SFMT dst) {
+    static const bool processor_has_ssse3 = ssse3::available();
+    return select_converter(src, dst, processor_has_ssse3);
 }
 
 ORVA_EXPORT(uint32_t) ORVA_Cvt_ASCAnyToAny2(ORVA_SFMT src_fmt, const void* src, ORVA_SFMT dst_fmt, void* dst,

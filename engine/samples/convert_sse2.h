@@ -36,6 +36,24 @@ inline size_t floats_to_words_sse2(const unsigned char* in, int32_t* out, size_t
     return i;
 }
 
+// F32 to 4-byte samples of `bits` valid bits in one pass: the word of
+// floats_to_words_sse2, shifted down by 32 - bits and masked, as the general
+// writer does with it. Returns the samples done.
+inline size_t floats_to_wide(const unsigned char* in, unsigned char* out, size_t n, unsigned bits) {
+    const __m128 scale = _mm_set1_ps(2147483648.0f);
+    const __m128i shift = _mm_cvtsi32_si128(int(32 - bits));
+    const __m128i mask = _mm_set1_epi32(int(value_mask(bits)));
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 scaled = _mm_mul_ps(_mm_loadu_ps(reinterpret_cast<const float*>(in + i * 4)), scale);
+        const __m128i rounded = _mm_cvtps_epi32(scaled);
+        const __m128i overflow = _mm_castps_si128(_mm_cmpge_ps(scaled, scale));
+        const __m128i words = _mm_xor_si128(rounded, overflow);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_and_si128(_mm_sra_epi32(words, shift), mask));
+    }
+    return i;
+}
+
 // Reverses the bytes of each 32-bit lane: within 16-bit halves, then the halves.
 inline __m128i byte_swap_lanes(__m128i v) {
     const __m128i swapped = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));

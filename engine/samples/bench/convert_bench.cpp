@@ -23,24 +23,24 @@ struct Pair {
     ORVA_SFMT dst;
     size_t src_width;
     size_t dst_width;
-    double target;  // the ratio the mixer's time budget asks for
+    double target;  // the ratio we aim for: integers to F32 0.5, F32 to integers and packed 0.25, copies 0.9
 };
 
 const Pair kPairs[] = {
-    {"S16->F32", ORVA_SFMT_S16, ORVA_SFMT_F32, 2, 4, 0.25},
-    {"S24->F32", ORVA_SFMT_S24, ORVA_SFMT_F32, 4, 4, 0.25},
-    {"S32->F32", ORVA_SFMT_S32, ORVA_SFMT_F32, 4, 4, 0.25},
+    {"S16->F32", ORVA_SFMT_S16, ORVA_SFMT_F32, 2, 4, 0.5},
+    {"S24->F32", ORVA_SFMT_S24, ORVA_SFMT_F32, 4, 4, 0.5},
+    {"S32->F32", ORVA_SFMT_S32, ORVA_SFMT_F32, 4, 4, 0.5},
     {"P24LE->F32", ORVA_SFMT_P24LE, ORVA_SFMT_F32, 3, 4, 0.25},
     {"P24BE->F32", ORVA_SFMT_P24BE, ORVA_SFMT_F32, 3, 4, 0.25},
-    {"U8->F32", ORVA_SFMT_U8, ORVA_SFMT_F32, 1, 4, 0.25},
-    {"S8->F32", ORVA_SFMT_S8, ORVA_SFMT_F32, 1, 4, 0.25},
-    {"F32->S16", ORVA_SFMT_F32, ORVA_SFMT_S16, 4, 2, 0.1},
-    {"F32->S24", ORVA_SFMT_F32, ORVA_SFMT_S24, 4, 4, 0.1},
-    {"F32->S32", ORVA_SFMT_F32, ORVA_SFMT_S32, 4, 4, 0.1},
-    {"F32->P24LE", ORVA_SFMT_F32, ORVA_SFMT_P24LE, 4, 3, 0.1},
-    {"F32->P24BE", ORVA_SFMT_F32, ORVA_SFMT_P24BE, 4, 3, 0.1},
-    {"F32->U8", ORVA_SFMT_F32, ORVA_SFMT_U8, 4, 1, 0.1},
-    {"F32->S8", ORVA_SFMT_F32, ORVA_SFMT_S8, 4, 1, 0.1},
+    {"U8->F32", ORVA_SFMT_U8, ORVA_SFMT_F32, 1, 4, 0.5},
+    {"S8->F32", ORVA_SFMT_S8, ORVA_SFMT_F32, 1, 4, 0.5},
+    {"F32->S16", ORVA_SFMT_F32, ORVA_SFMT_S16, 4, 2, 0.25},
+    {"F32->S24", ORVA_SFMT_F32, ORVA_SFMT_S24, 4, 4, 0.25},
+    {"F32->S32", ORVA_SFMT_F32, ORVA_SFMT_S32, 4, 4, 0.25},
+    {"F32->P24LE", ORVA_SFMT_F32, ORVA_SFMT_P24LE, 4, 3, 0.25},
+    {"F32->P24BE", ORVA_SFMT_F32, ORVA_SFMT_P24BE, 4, 3, 0.25},
+    {"F32->U8", ORVA_SFMT_F32, ORVA_SFMT_U8, 4, 1, 0.25},
+    {"F32->S8", ORVA_SFMT_F32, ORVA_SFMT_S8, 4, 1, 0.25},
     {"U8=U8", ORVA_SFMT_U8, ORVA_SFMT_U8, 1, 1, 0.9},
     {"S16=S16", ORVA_SFMT_S16, ORVA_SFMT_S16, 2, 2, 0.9},
     {"P24LE=P24LE", ORVA_SFMT_P24LE, ORVA_SFMT_P24LE, 3, 3, 0.9},

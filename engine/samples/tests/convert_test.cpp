@@ -15,6 +15,7 @@
 #include "convert_reference.h"
 #include "orva.h"
 #include "samples/convert.h"
+#include "samples/convert_ssse3.h"
 
 namespace {
 
@@ -124,6 +125,64 @@ void expect_samples(const unsigned char* input, size_t in_width, const unsigned 
     }
 }
 
+// Every routine the selection can give for a pair on this processor: the
+// baseline one, and the SSSE3 one where it differs and the processor runs it.
+std::vector<ORVA_CVTPROC> selectable_routines(uint32_t src, uint32_t dst) {
+    std::vector<ORVA_CVTPROC> routines{orva::samples::select_converter(src, dst, false)};
+    const ORVA_CVTPROC ssse3 = orva::samples::select_converter(src, dst, true);
+    if (orva::samples::ssse3::available() && ssse3 != routines.front()) routines.push_back(ssse3);
+    return routines;
+}
+
+// One routine against the expected samples: out of place, short runs, in
+// place and partly overlapping.
+void check_routine(ORVA_CVTPROC proc, uint32_t src_sfmt, uint32_t dst_sfmt, const std::vector<unsigned char>& input,
+                   const std::vector<unsigned char>& expected, size_t count) {
+    const size_t in_width = convert_reference::sample_width(src_sfmt);
+    const size_t out_width = convert_reference::sample_width(dst_sfmt);
+    // Out of place, at odd addresses, with guard bytes behind the destination.
+    const size_t kGuard = 16;
+    std::vector<unsigned char> source(input.size() + 1);
+    std::memcpy(&source[1], input.data(), input.size());
+    std::vector<unsigned char> output(count * out_width + 3 + kGuard, 0xA5);
+    proc(&source[1], src_sfmt >> 16, &output[3], dst_sfmt >> 16, uint32_t(count));
+    expect_samples(input.data(), in_width, expected.data(), &output[3], out_width, count, "out of place");
+    for (size_t i = 0; i < kGuard; ++i) ASSERT_EQ(output[3 + count * out_width + i], 0xA5) << "written past the end";
+    ASSERT_EQ(std::memcmp(&source[1], input.data(), input.size()), 0) << "source changed";
+
+    // Short runs end inside the vector loops and inside the first block.
+    for (size_t short_count : {1, 2, 3, 5, 15, 17, 33, 513}) {
+        if (short_count > count) break;
+        std::vector<unsigned char> small(short_count * out_width + kGuard, 0xA5);
+        proc(&source[1], src_sfmt >> 16, small.data(), dst_sfmt >> 16, uint32_t(short_count));
+        expect_samples(input.data(), in_width, expected.data(), small.data(), out_width, short_count, "short run");
+        for (size_t i = 0; i < kGuard; ++i) ASSERT_EQ(small[short_count * out_width + i], 0xA5) << "written past the end";
+    }
+
+    // In place: the destination at the source address, wider or narrower.
+    std::vector<unsigned char> buffer(count * std::max(in_width, out_width));
+    std::memcpy(buffer.data(), input.data(), input.size());
+    proc(buffer.data(), src_sfmt >> 16, buffer.data(), dst_sfmt >> 16, uint32_t(count));
+    expect_samples(input.data(), in_width, expected.data(), buffer.data(), out_width, count, "in place");
+
+    // Partly overlapping, the destination below or above the source by
+    // a few bytes up to nearly the whole run (three blocks of samples).
+    const size_t run = std::min<size_t>(count, 1500);
+    const size_t margin = run * 4 + 8;
+    std::vector<unsigned char> shared(2 * margin + run * 4);
+    const long long in_bytes = (long long)(run * in_width), out_bytes = (long long)(run * out_width);
+    for (long long delta : {1LL, 2LL, 3LL, 5LL, 8LL, 13LL, 64LL, 1001LL, in_bytes / 2, in_bytes - 1, out_bytes - 1}) {
+        for (long long signed_delta : {-delta, delta}) {
+            unsigned char* from = &shared[margin];
+            unsigned char* to = from + signed_delta;
+            std::memcpy(from, input.data(), run * in_width);
+            proc(from, src_sfmt >> 16, to, dst_sfmt >> 16, uint32_t(run));
+            const std::string how = "destination " + std::to_string(signed_delta) + " bytes from the source";
+            expect_samples(input.data(), in_width, expected.data(), to, out_width, run, how.c_str());
+        }
+    }
+}
+
 class ConvertFromFormat : public testing::TestWithParam<Format> {};
 
 TEST_P(ConvertFromFormat, EveryDestinationMatchesTheReference) {
@@ -148,47 +207,9 @@ TEST_P(ConvertFromFormat, EveryDestinationMatchesTheReference) {
             convert_reference::convert_sample(operation, src.sfmt, &input[i * in_width], dst.sfmt,
                                               &expected[i * out_width]);
         }
-
-        // Out of place, at odd addresses, with guard bytes behind the destination.
-        const size_t kGuard = 16;
-        std::vector<unsigned char> source(input.size() + 1);
-        std::memcpy(&source[1], input.data(), input.size());
-        std::vector<unsigned char> output(count * out_width + 3 + kGuard, 0xA5);
-        proc(&source[1], src.sfmt >> 16, &output[3], dst.sfmt >> 16, uint32_t(count));
-        expect_samples(input.data(), in_width, expected.data(), &output[3], out_width, count, "out of place");
-        for (size_t i = 0; i < kGuard; ++i) ASSERT_EQ(output[3 + count * out_width + i], 0xA5) << "written past the end";
-        ASSERT_EQ(std::memcmp(&source[1], input.data(), input.size()), 0) << "source changed";
-
-        // Short runs end inside the vector loops and inside the first block.
-        for (size_t short_count : {1, 2, 3, 5, 15, 17, 33, 513}) {
-            if (short_count > count) break;
-            std::vector<unsigned char> small(short_count * out_width + kGuard, 0xA5);
-            proc(&source[1], src.sfmt >> 16, small.data(), dst.sfmt >> 16, uint32_t(short_count));
-            expect_samples(input.data(), in_width, expected.data(), small.data(), out_width, short_count, "short run");
-            for (size_t i = 0; i < kGuard; ++i) ASSERT_EQ(small[short_count * out_width + i], 0xA5) << "written past the end";
-        }
-
-        // In place: the destination at the source address, wider or narrower.
-        std::vector<unsigned char> buffer(count * std::max(in_width, out_width));
-        std::memcpy(buffer.data(), input.data(), input.size());
-        proc(buffer.data(), src.sfmt >> 16, buffer.data(), dst.sfmt >> 16, uint32_t(count));
-        expect_samples(input.data(), in_width, expected.data(), buffer.data(), out_width, count, "in place");
-
-        // Partly overlapping, the destination below or above the source by
-        // a few bytes up to nearly the whole run (three blocks of samples).
-        const size_t run = std::min<size_t>(count, 1500);
-        const size_t margin = run * 4 + 8;
-        std::vector<unsigned char> shared(2 * margin + run * 4);
-        const long long in_bytes = (long long)(run * in_width), out_bytes = (long long)(run * out_width);
-        for (long long delta : {1LL, 2LL, 3LL, 5LL, 8LL, 13LL, 64LL, 1001LL, in_bytes / 2, in_bytes - 1, out_bytes - 1}) {
-            for (long long signed_delta : {-delta, delta}) {
-                unsigned char* from = &shared[margin];
-                unsigned char* to = from + signed_delta;
-                std::memcpy(from, input.data(), run * in_width);
-                proc(from, src.sfmt >> 16, to, dst.sfmt >> 16, uint32_t(run));
-                const std::string how = "destination " + std::to_string(signed_delta) + " bytes from the source";
-                expect_samples(input.data(), in_width, expected.data(), to, out_width, run, how.c_str());
-            }
+        for (const ORVA_CVTPROC routine : selectable_routines(src.sfmt, dst.sfmt)) {
+            SCOPED_TRACE(routine == orva::samples::select_converter(src.sfmt, dst.sfmt, false) ? "baseline" : "SSSE3");
+            check_routine(routine, src.sfmt, dst.sfmt, input, expected, count);
         }
     }
 }
@@ -200,16 +221,31 @@ INSTANTIATE_TEST_SUITE_P(Corpus, ConvertFromFormat, testing::ValuesIn(kFormats),
 // sweep above has run each of them against the reference.
 TEST(ConvertSelection, TheCorpusReachesEveryRoutineOfTheMatrix) {
     std::set<ORVA_CVTPROC> selected;
-    for (const Format& src : kFormats)
-        for (const Format& dst : kFormats) selected.insert(ORVA_Cvt_ASCSelectProc(src.sfmt, dst.sfmt));
+    for (const Format& src : kFormats) {
+        for (const Format& dst : kFormats) {
+            selected.insert(orva::samples::select_converter(src.sfmt, dst.sfmt, false));
+            selected.insert(orva::samples::select_converter(src.sfmt, dst.sfmt, true));
+        }
+    }
     for (int row = 0; row < orva::samples::kMatrixSize; ++row) {
         for (int column = 0; column < orva::samples::kMatrixSize; ++column) {
-            const ORVA_CVTPROC cell = orva::samples::kConverterMatrix[row][column];
-            if (cell) {
-                EXPECT_TRUE(selected.count(cell)) << "cell " << row << ", " << column;
+            for (const auto* matrix : {&orva::samples::kConverterMatrix, &orva::samples::kPackedConverterMatrixSsse3}) {
+                const ORVA_CVTPROC cell = (*matrix)[row][column];
+                if (cell) {
+                    EXPECT_TRUE(selected.count(cell)) << "cell " << row << ", " << column;
+                }
             }
         }
     }
+}
+
+// The export gives the SSSE3 routines exactly where the processor has SSSE3.
+TEST(ConvertSelection, TheExportChoosesByTheProcessor) {
+    const bool ssse3 = orva::samples::ssse3::available();
+    for (const Format& src : kFormats)
+        for (const Format& dst : kFormats)
+            EXPECT_EQ(ORVA_Cvt_ASCSelectProc(src.sfmt, dst.sfmt), orva::samples::select_converter(src.sfmt, dst.sfmt, ssse3))
+                << src.name << " -> " << dst.name;
 }
 
 TEST(ConvertSelection, NamedPairs) {
@@ -237,8 +273,8 @@ TEST(ConvertSelection, NamedPairs) {
 // A packed source of 16 bits meets a 2-byte destination of the same bits:
 // the 4-byte word routine would write twice the destination's size.
 TEST(ConvertSelection, PackedToNarrowSameBitsUsesTheGeneralConverter) {
-    EXPECT_EQ(ORVA_Cvt_ASCSelectProc(0x43101800, ORVA_SFMT_S16), orva::samples::kConverterMatrix[10][5]);
-    EXPECT_EQ(ORVA_Cvt_ASCSelectProc(0x43081801, ORVA_SFMT_S8), orva::samples::kConverterMatrix[11][4]);
+    EXPECT_EQ(orva::samples::select_converter(0x43101800, ORVA_SFMT_S16, false), orva::samples::kConverterMatrix[10][5]);
+    EXPECT_EQ(orva::samples::select_converter(0x43081801, ORVA_SFMT_S8, false), orva::samples::kConverterMatrix[11][4]);
 }
 
 // Words that differ only in bits no operation examines are one format.
