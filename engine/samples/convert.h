@@ -39,14 +39,24 @@ unsigned class_width(int sample_class);
 // The converter matrix: [source class or 0][destination class or 1..3].
 extern const ORVA_CVTPROC kConverterMatrix[kMatrixSize][kMatrixSize];
 
-// The general converters that read or write packed samples, built with the
-// SSSE3 kernels; null where the baseline matrix has the only routine.
-extern const ORVA_CVTPROC kPackedConverterMatrixSsse3[kMatrixSize][kMatrixSize];
+// The vector instructions a converter may use beyond the baseline (SSE2 on
+// x86); each level includes the ones before it.
+enum class VectorLevel { kBaseline, kSsse3, kAvx2 };
 
-// The routine for a pair of formats, or null: from the SSSE3 matrix where
-// `ssse3` is set and it has one, else from the baseline matrix. Only a
-// processor with SSSE3 may run what ssse3 = true gives.
-ORVA_CVTPROC select_converter(ORVA_SFMT src, ORVA_SFMT dst, bool ssse3);
+// The highest level the processor (and the system) runs.
+VectorLevel processor_vector_level();
+
+// Routines for some cells of the matrix built for a higher level; null where
+// the lower levels' routine serves. SSSE3: the general converters that read
+// or write packed samples. AVX2: F32 to and from the 1-, 2- and 4-byte
+// integer classes.
+extern const ORVA_CVTPROC kPackedConverterMatrixSsse3[kMatrixSize][kMatrixSize];
+extern const ORVA_CVTPROC kConverterMatrixAvx2[kMatrixSize][kMatrixSize];
+
+// The routine for a pair of formats, or null: the one of the highest level
+// up to `level` that has a routine for the pair. Only a processor that runs
+// `level` may run what it gives.
+ORVA_CVTPROC select_converter(ORVA_SFMT src, ORVA_SFMT dst, VectorLevel level);
 
 // Identity copies of 1-, 2-, 3- and 4-byte samples (overlap-safe).
 void ORVA_CALLBACK copy_1_byte(const void* src, uint32_t src_bits, void* dst, uint32_t dst_bits, uint32_t count);

@@ -1,6 +1,7 @@
 // The converter matrix, the selection of a routine for a pair of formats and
 // the conversion exports.
 #include "samples/convert.h"
+#include "samples/convert_avx2.h"
 #include "samples/convert_general.h"
 
 namespace orva::samples {
@@ -125,7 +126,13 @@ int same_bits_column(ORVA_SFMT src, ORVA_SFMT dst, int dst_class) {
 
 }  // namespace
 
-ORVA_CVTPROC select_converter(ORVA_SFMT src, ORVA_SFMT dst, bool ssse3) {
+VectorLevel processor_vector_level() {
+    if (avx2::available()) return VectorLevel::kAvx2;
+    if (ssse3::available()) return VectorLevel::kSsse3;
+    return VectorLevel::kBaseline;
+}
+
+ORVA_CVTPROC select_converter(ORVA_SFMT src, ORVA_SFMT dst, VectorLevel level) {
     if (!ORVA_Sample_IsValidSFmt(src) || !ORVA_Sample_IsValidSFmt(dst)) return nullptr;
     const int row = sample_class(src);
     const int dst_class = sample_class(dst);
@@ -135,7 +142,9 @@ ORVA_CVTPROC select_converter(ORVA_SFMT src, ORVA_SFMT dst, bool ssse3) {
     const bool same_bits = ORVA_SFMT_BITS(src) == ORVA_SFMT_BITS(dst);
     const int column = (same_bits && row != kClassFloat) ? same_bits_column(src, dst, dst_class) : dst_class;
     if (column == kNoClass) return nullptr;
-    if (ssse3 && kPackedConverterMatrixSsse3[row][column]) return kPackedConverterMatrixSsse3[row][column];
+    if (level >= VectorLevel::kAvx2 && kConverterMatrixAvx2[row][column]) return kConverterMatrixAvx2[row][column];
+    if (level >= VectorLevel::kSsse3 && kPackedConverterMatrixSsse3[row][column])
+        return kPackedConverterMatrixSsse3[row][column];
     return kConverterMatrix[row][column];
 }
 
@@ -144,8 +153,8 @@ ORVA_CVTPROC select_converter(ORVA_SFMT src, ORVA_SFMT dst, bool ssse3) {
 using namespace orva::samples;
 
 ORVA_EXPORT(ORVA_CVTPROC) ORVA_Cvt_ASCSelectProc(ORVA_SFMT src, ORVA_SFMT dst) {
-    static const bool processor_has_ssse3 = ssse3::available();
-    return select_converter(src, dst, processor_has_ssse3);
+    static const VectorLevel level = processor_vector_level();
+    return select_converter(src, dst, level);
 }
 
 ORVA_EXPORT(uint32_t) ORVA_Cvt_ASCAnyToAny2(ORVA_SFMT src_fmt, const void* src, ORVA_SFMT dst_fmt, void* dst,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -15,7 +16,6 @@
 #include "convert_reference.h"
 #include "orva.h"
 #include "samples/convert.h"
-#include "samples/convert_ssse3.h"
 
 namespace {
 
@@ -125,12 +125,27 @@ void expect_samples(const unsigned char* input, size_t in_width, const unsigned 
     }
 }
 
-// Every routine the selection can give for a pair on this processor: the
-// baseline one, and the SSSE3 one where it differs and the processor runs it.
-std::vector<ORVA_CVTPROC> selectable_routines(uint32_t src, uint32_t dst) {
-    std::vector<ORVA_CVTPROC> routines{orva::samples::select_converter(src, dst, false)};
-    const ORVA_CVTPROC ssse3 = orva::samples::select_converter(src, dst, true);
-    if (orva::samples::ssse3::available() && ssse3 != routines.front()) routines.push_back(ssse3);
+using orva::samples::VectorLevel;
+
+const char* level_name(VectorLevel level) {
+    return level == VectorLevel::kAvx2 ? "AVX2" : level == VectorLevel::kSsse3 ? "SSSE3" : "baseline";
+}
+
+struct Routine {
+    ORVA_CVTPROC proc;
+    VectorLevel level;  // the lowest level that selects it
+};
+
+// Every routine the selection can give for a pair at the levels this
+// processor runs.
+std::vector<Routine> selectable_routines(uint32_t src, uint32_t dst) {
+    std::vector<Routine> routines;
+    const VectorLevel highest = orva::samples::processor_vector_level();
+    for (VectorLevel level : {VectorLevel::kBaseline, VectorLevel::kSsse3, VectorLevel::kAvx2}) {
+        if (level > highest) break;
+        const ORVA_CVTPROC proc = orva::samples::select_converter(src, dst, level);
+        if (routines.empty() || routines.back().proc != proc) routines.push_back({proc, level});
+    }
     return routines;
 }
 
@@ -207,9 +222,9 @@ TEST_P(ConvertFromFormat, EveryDestinationMatchesTheReference) {
             convert_reference::convert_sample(operation, src.sfmt, &input[i * in_width], dst.sfmt,
                                               &expected[i * out_width]);
         }
-        for (const ORVA_CVTPROC routine : selectable_routines(src.sfmt, dst.sfmt)) {
-            SCOPED_TRACE(routine == orva::samples::select_converter(src.sfmt, dst.sfmt, false) ? "baseline" : "SSSE3");
-            check_routine(routine, src.sfmt, dst.sfmt, input, expected, count);
+        for (const Routine& routine : selectable_routines(src.sfmt, dst.sfmt)) {
+            SCOPED_TRACE(level_name(routine.level));
+            check_routine(routine.proc, src.sfmt, dst.sfmt, input, expected, count);
         }
     }
 }
@@ -223,13 +238,14 @@ TEST(ConvertSelection, TheCorpusReachesEveryRoutineOfTheMatrix) {
     std::set<ORVA_CVTPROC> selected;
     for (const Format& src : kFormats) {
         for (const Format& dst : kFormats) {
-            selected.insert(orva::samples::select_converter(src.sfmt, dst.sfmt, false));
-            selected.insert(orva::samples::select_converter(src.sfmt, dst.sfmt, true));
+            for (VectorLevel level : {VectorLevel::kBaseline, VectorLevel::kSsse3, VectorLevel::kAvx2})
+                selected.insert(orva::samples::select_converter(src.sfmt, dst.sfmt, level));
         }
     }
     for (int row = 0; row < orva::samples::kMatrixSize; ++row) {
         for (int column = 0; column < orva::samples::kMatrixSize; ++column) {
-            for (const auto* matrix : {&orva::samples::kConverterMatrix, &orva::samples::kPackedConverterMatrixSsse3}) {
+            for (const auto* matrix : {&orva::samples::kConverterMatrix, &orva::samples::kPackedConverterMatrixSsse3,
+                                       &orva::samples::kConverterMatrixAvx2}) {
                 const ORVA_CVTPROC cell = (*matrix)[row][column];
                 if (cell) {
                     EXPECT_TRUE(selected.count(cell)) << "cell " << row << ", " << column;
@@ -239,28 +255,32 @@ TEST(ConvertSelection, TheCorpusReachesEveryRoutineOfTheMatrix) {
     }
 }
 
-// The export gives the SSSE3 routines exactly where the processor has SSSE3.
+// The export gives the routines of the highest level the processor runs.
 TEST(ConvertSelection, TheExportChoosesByTheProcessor) {
-    const bool ssse3 = orva::samples::ssse3::available();
+    const VectorLevel level = orva::samples::processor_vector_level();
+    std::printf("  vector level of this processor: %s\n", level_name(level));
     for (const Format& src : kFormats)
         for (const Format& dst : kFormats)
-            EXPECT_EQ(ORVA_Cvt_ASCSelectProc(src.sfmt, dst.sfmt), orva::samples::select_converter(src.sfmt, dst.sfmt, ssse3))
+            EXPECT_EQ(ORVA_Cvt_ASCSelectProc(src.sfmt, dst.sfmt), orva::samples::select_converter(src.sfmt, dst.sfmt, level))
                 << src.name << " -> " << dst.name;
 }
 
 TEST(ConvertSelection, NamedPairs) {
+    const auto baseline = [](uint32_t src, uint32_t dst) {
+        return orva::samples::select_converter(src, dst, VectorLevel::kBaseline);
+    };
     using orva::samples::kConverterMatrix;
-    EXPECT_EQ(ORVA_Cvt_ASCSelectProc(ORVA_SFMT_F32, ORVA_SFMT_F32), kConverterMatrix[0][9]);
-    EXPECT_EQ(ORVA_Cvt_ASCSelectProc(ORVA_SFMT_S8, ORVA_SFMT_U8), kConverterMatrix[4][1]);
-    EXPECT_EQ(ORVA_Cvt_ASCSelectProc(ORVA_SFMT_U8, ORVA_SFMT_S8), kConverterMatrix[8][1]);
-    EXPECT_EQ(ORVA_Cvt_ASCSelectProc(ORVA_SFMT_S24, ORVA_SFMT_P24LE), kConverterMatrix[6][2]);
-    EXPECT_EQ(ORVA_Cvt_ASCSelectProc(ORVA_SFMT_S24, ORVA_SFMT_P24BE), kConverterMatrix[6][3]);
-    EXPECT_EQ(ORVA_Cvt_ASCSelectProc(ORVA_SFMT_P24LE, ORVA_SFMT_S24), kConverterMatrix[10][1]);
-    EXPECT_EQ(ORVA_Cvt_ASCSelectProc(ORVA_SFMT_P24BE, ORVA_SFMT_S24), kConverterMatrix[11][1]);
-    EXPECT_EQ(ORVA_Cvt_ASCSelectProc(ORVA_SFMT_P24BE, ORVA_SFMT_P24LE), kConverterMatrix[11][3]);
-    EXPECT_EQ(ORVA_Cvt_ASCSelectProc(ORVA_SFMT_S16, ORVA_SFMT_F32), kConverterMatrix[5][9]);
-    EXPECT_EQ(ORVA_Cvt_ASCSelectProc(ORVA_SFMT_F32, ORVA_SFMT_S16), kConverterMatrix[9][5]);
-    EXPECT_EQ(ORVA_Cvt_ASCSelectProc(ORVA_SFMT_F32, ORVA_SFMT_S32), kConverterMatrix[9][7]);
+    EXPECT_EQ(baseline(ORVA_SFMT_F32, ORVA_SFMT_F32), kConverterMatrix[0][9]);
+    EXPECT_EQ(baseline(ORVA_SFMT_S8, ORVA_SFMT_U8), kConverterMatrix[4][1]);
+    EXPECT_EQ(baseline(ORVA_SFMT_U8, ORVA_SFMT_S8), kConverterMatrix[8][1]);
+    EXPECT_EQ(baseline(ORVA_SFMT_S24, ORVA_SFMT_P24LE), kConverterMatrix[6][2]);
+    EXPECT_EQ(baseline(ORVA_SFMT_S24, ORVA_SFMT_P24BE), kConverterMatrix[6][3]);
+    EXPECT_EQ(baseline(ORVA_SFMT_P24LE, ORVA_SFMT_S24), kConverterMatrix[10][1]);
+    EXPECT_EQ(baseline(ORVA_SFMT_P24BE, ORVA_SFMT_S24), kConverterMatrix[11][1]);
+    EXPECT_EQ(baseline(ORVA_SFMT_P24BE, ORVA_SFMT_P24LE), kConverterMatrix[11][3]);
+    EXPECT_EQ(baseline(ORVA_SFMT_S16, ORVA_SFMT_F32), kConverterMatrix[5][9]);
+    EXPECT_EQ(baseline(ORVA_SFMT_F32, ORVA_SFMT_S16), kConverterMatrix[9][5]);
+    EXPECT_EQ(baseline(ORVA_SFMT_F32, ORVA_SFMT_S32), kConverterMatrix[9][7]);
 
     // No cell, no class, or not a valid format.
     EXPECT_EQ(ORVA_Cvt_ASCSelectProc(ORVA_SFMT_S16, 0x04102000), nullptr);
@@ -273,8 +293,8 @@ TEST(ConvertSelection, NamedPairs) {
 // A packed source of 16 bits meets a 2-byte destination of the same bits:
 // the 4-byte word routine would write twice the destination's size.
 TEST(ConvertSelection, PackedToNarrowSameBitsUsesTheGeneralConverter) {
-    EXPECT_EQ(orva::samples::select_converter(0x43101800, ORVA_SFMT_S16, false), orva::samples::kConverterMatrix[10][5]);
-    EXPECT_EQ(orva::samples::select_converter(0x43081801, ORVA_SFMT_S8, false), orva::samples::kConverterMatrix[11][4]);
+    EXPECT_EQ(orva::samples::select_converter(0x43101800, ORVA_SFMT_S16, VectorLevel::kBaseline), orva::samples::kConverterMatrix[10][5]);
+    EXPECT_EQ(orva::samples::select_converter(0x43081801, ORVA_SFMT_S8, VectorLevel::kBaseline), orva::samples::kConverterMatrix[11][4]);
 }
 
 // Words that differ only in bits no operation examines are one format.
