@@ -1494,6 +1494,12 @@ ORVA_EXPORT(uint32_t) ORVA_TagGenre_IndexOfA(const char* name);
 #define ORVA_ENGINE_START_OUTPUTS      0x01u  /* an added output is started at once */
 #define ORVA_ENGINE_PARK_NO_OUTPUT     0x04u  /* the mixer thread parks while no output is started */
 #define ORVA_ENGINE_PARK_NO_INPUT      0x08u  /* the mixer thread parks while no input is playing */
+/* While no device output is attached, cycles follow each other without a
+   pause: memory, stream and encoder outputs are rendered as fast as the
+   processor allows. A device output paces the engine as usual. With
+   ORVA_ENGINE_PARK_NO_INPUT the thread rests while no input plays instead
+   of rendering silence as fast. */
+#define ORVA_ENGINE_OFFLINE            0x10u
 
 /* Source status. */
 #define ORVA_SOURCE_STOPPED  1u

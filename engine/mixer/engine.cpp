@@ -162,8 +162,10 @@ void wake(Engine* engine) {
 uint32_t run_cycle(Engine* engine) {
     uint32_t total = 0;
     uint32_t count = 0;
+    bool has_device = false;
     platform::lock_enter(&engine->output_table_lock);
     for (OutputSlot* slot : engine->output_slots) {
+        if (slot && slot->output->is_device) has_device = true;
         if (!slot || status_of(&slot->output->source) != kPlaying) continue;
         Source* output = &slot->output->source;
         if (output->relink.load()) {
@@ -203,7 +205,10 @@ uint32_t run_cycle(Engine* engine) {
     }
     platform::lock_leave(&engine->input_table_lock);
     platform::lock_leave(&engine->output_table_lock);
-    return count ? total / count : kNoOutputPause;
+    if (!count) return kNoOutputPause;
+    // Offline, nothing waits for the frames: the next cycle follows at once.
+    if ((engine->flags & kFlagOffline) && !has_device) return 0;
+    return total / count;
 }
 
 }  // namespace orva::mixer

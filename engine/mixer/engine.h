@@ -20,6 +20,7 @@ constexpr uint8_t kNoFreeId = 255;
 constexpr uint32_t kFlagStartOutputs = 1;       // an added output is started at once
 constexpr uint32_t kFlagParkWithoutOutput = 4;  // park while no output is started
 constexpr uint32_t kFlagParkWithoutInput = 8;   // park while no input is playing
+constexpr uint32_t kFlagOffline = 16;           // no pause between cycles while no device output is attached
 
 enum ThreadState : uint32_t {
     kThreadEnded = 0,
@@ -105,7 +106,8 @@ void give_slot_id(uint8_t* bitmap, uint8_t id);
 uint32_t create_engine(ORVA_INSTANCE* instance, uint32_t flags, bool with_thread, Engine** out);
 
 // One cycle of the mixer: every started output pumped, the consumed frames
-// dropped from every input's queue. Returns the pause in ms.
+// dropped from every input's queue. Returns the pause in ms: 0 for an
+// offline engine that pumped an output and has no device output.
 uint32_t run_cycle(Engine* engine);
 
 // The services of an engine that inputs and outputs call.

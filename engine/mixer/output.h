@@ -55,6 +55,9 @@ struct Output {
     float (ORVA_CALLBACK* buffer_length)(Output* output);  // seconds the destination holds
     void (*release_kind)(Output* output);                    // closes what the kind part owns
     ORVA_CINFO raw_cinfo;
+    // A device's write blocks while its queue is full, and the engine keeps
+    // pausing between cycles for it even when it renders offline.
+    bool is_device;
     OutputKindPart kind;
 };
 

@@ -61,6 +61,7 @@ ORVA_EXPORT(uint32_t) ORVA_Output_CreateByDevice(ORVA_INSTANCE* instance, ORVA_H
     output->write = device_write;
     output->buffer_length = device_buffer_length;
     output->release_kind = release_device;
+    output->is_device = true;
     *out = output;
     return 1;
 }

@@ -32,6 +32,7 @@ constexpr uint16_t kFileChannels = 1;
 constexpr uint16_t kFileBits = 16;
 constexpr uint32_t kMono = 0x01000000u;  // one channel, the default speaker
 const ORVA_WCHAR kWriteMode[] = u"wb";
+constexpr int kFilePollMilliseconds = 1;  // how often a word rendered into a file is checked for its end
 
 // Exit codes: 1 something is missing or failed, 2 a bad command line,
 // 3 no sound card (the announcement can still go into a file).
@@ -181,8 +182,13 @@ int main(int argc, char** argv) {
     if (!to_file && (!Readable(device_plugin) || !LoadPlugin(session.instance, device_plugin))) {
         return Fail("the device plug-in " + device_plugin + " is missing or did not load. Use --out FILE.wav instead.");
     }
-    if (!ORVA_Engine_Create(session.instance, ORVA_ENGINE_START_OUTPUTS | ORVA_ENGINE_PARK_NO_OUTPUT,
-                            &session.engine)) {
+    // A file waits for nothing: the engine renders each word as fast as it
+    // can and rests while no word plays, so the file holds the words back to
+    // back. The sound card keeps the engine paced as the program runs it.
+    const uint32_t engine_flags = to_file ? ORVA_ENGINE_START_OUTPUTS | ORVA_ENGINE_PARK_NO_OUTPUT |
+                                                ORVA_ENGINE_PARK_NO_INPUT | ORVA_ENGINE_OFFLINE
+                                          : ORVA_ENGINE_START_OUTPUTS | ORVA_ENGINE_PARK_NO_OUTPUT;
+    if (!ORVA_Engine_Create(session.instance, engine_flags, &session.engine)) {
         return Fail("the mixing engine did not start");
     }
 
@@ -202,6 +208,11 @@ int main(int argc, char** argv) {
     context.engine = session.engine;
     context.program_folder = horavox::TextFromUtf8(folder);
     context.local_time = [time] { return time; };
+    if (to_file) {
+        // A word renders in a millisecond or two: the program's polling step
+        // would be most of the time the file takes.
+        context.poll_wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(kFilePollMilliseconds)); };
+    }
     {
         horavox::Announcer announcer(context);
         announcer.Start();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,9 @@ protected:
 };
 
 // Checks that the rendering (22050 Hz, one channel) holds ten 5 hour 7
-// minute 9 second, each after the one before, and silence after the last.
-void ExpectTheWordsOf150709(const std::vector<float>& rendering, double threshold) {
+// minute 9 second, each less than `longest_gap` frames after the one before,
+// and silence after the last.
+void ExpectTheWordsOf150709(const std::vector<float>& rendering, double threshold, size_t longest_gap) {
     const char* const words[] = {"10", "05", "hour", "07", "minute", "09", "second"};
     const size_t rate = 22050;
     size_t previous_end = 0;
@@ -83,6 +85,7 @@ void ExpectTheWordsOf150709(const std::vector<float>& rendering, double threshol
         const word_match::Found found =
             word_match::FindWord(rendering, word.samples, previous_end, previous_end + rate / 2);
         EXPECT_GT(found.correlation, threshold) << "word " << i << " (" << words[i] << ")";
+        EXPECT_LT(found.offset - previous_end, longest_gap) << "word " << i << " (" << words[i] << ")";
         std::printf("  %-6s at frame %6zu, correlation %.6f, gap %5zu frames (%.1f ms)\n", words[i], found.offset,
                     found.correlation, found.offset - previous_end, (found.offset - previous_end) * 1000.0 / rate);
         previous_end = found.offset + word.samples.size();
@@ -94,16 +97,32 @@ void ExpectTheWordsOf150709(const std::vector<float>& rendering, double threshol
     std::printf("  %zu frames in all, the last word ends at %zu\n", rendering.size(), previous_end);
 }
 
+std::vector<char> FileBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The engine mixes a quarter of a file output's 0.1 s per cycle.
+constexpr size_t kFilePeriodFrames = 551;
+
+// A file is rendered without waiting for a clock: the words follow each
+// other with no silence but the rest of the last period of each, and two
+// renderings are the same to the byte.
 TEST_F(SayTool, WritesTheAnnouncementOfAGivenTimeIntoAWavFile) {
     const fs::path wav_path = folder_ / "now.wav";
-    const ToolRun run = RunCommand(WithoutSoundCard() + Tool() + " --time 15:07:09 --24h --order hour,minute,second --out '" +
-                                   wav_path.string() + "'");
+    const fs::path again_path = folder_ / "again.wav";
+    const std::string say = WithoutSoundCard() + Tool() + " --time 15:07:09 --24h --order hour,minute,second --out ";
+    const ToolRun run = RunCommand(say + "'" + wav_path.string() + "'");
     ASSERT_EQ(run.exit_code, 0) << run.output;
+    const ToolRun again = RunCommand(say + "'" + again_path.string() + "'");
+    ASSERT_EQ(again.exit_code, 0) << again.output;
 
     const word_match::Wav wav = word_match::ReadWav16(wav_path);
     ASSERT_EQ(wav.rate, 22050u);
     ASSERT_EQ(wav.channels, 1u);
-    ExpectTheWordsOf150709(wav.samples, 0.9999);
+    ExpectTheWordsOf150709(wav.samples, 0.9999, kFilePeriodFrames);
+    EXPECT_EQ(wav.samples.size() % kFilePeriodFrames, 0u);
+    EXPECT_TRUE(FileBytes(wav_path) == FileBytes(again_path));
 }
 
 TEST_F(SayTool, SpeaksThroughTheSoundCard) {
@@ -128,7 +147,7 @@ TEST_F(SayTool, SpeaksThroughTheSoundCard) {
     for (size_t i = 0; file.read(reinterpret_cast<char*>(frame), sizeof frame); ++i) {
         if (i % 2 == 0) frames.push_back(frame[0]);
     }
-    ExpectTheWordsOf150709(frames, 0.99);
+    ExpectTheWordsOf150709(frames, 0.99, 22050 / 2);
 }
 
 TEST_F(SayTool, SaysWhatIsMissing) {
