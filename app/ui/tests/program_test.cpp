@@ -37,7 +37,12 @@ void AppendMenuItem(std::vector<char>& bytes, WORD flags, WORD id, const std::ws
 
 class HoravoxProgram : public ProgramTest {
 protected:
-    HWND WaitForIntervalDialog(DWORD process_id) {
+    // Chooses the interval item of the tray menu by its mnemonic and returns
+    // the dialog it opens; null when either never shows.
+    HWND OpenIntervalDialogFromTray(DWORD process_id, HWND settings) {
+        HWND menu = OpenTrayMenu(process_id, settings);
+        if (!menu) return nullptr;
+        PostMessageW(menu, WM_CHAR, L'i', 0);
         HWND dialog = nullptr;
         WaitFor([&] {
             dialog = FindDialog(process_id, [](HWND w) { return TextOf(w) == kIntervalCaption; });
@@ -191,10 +196,7 @@ TEST_F(HoravoxProgram, IntervalAnnouncementsAreChosenFromTheTrayMenu) {
     ASSERT_TRUE(WaitFor([&] { return fs::exists(folder / "hvc.config"); }));
     const auto config_size = fs::file_size(folder / "hvc.config");
 
-    HWND menu = OpenTrayMenu(process.dwProcessId, window);
-    ASSERT_NE(menu, nullptr) << "no tray menu";
-    PostMessageW(menu, WM_CHAR, L'i', 0);
-    HWND dialog = WaitForIntervalDialog(process.dwProcessId);
+    HWND dialog = OpenIntervalDialogFromTray(process.dwProcessId, window);
     ASSERT_NE(dialog, nullptr) << "the tray menu's item did not open the interval dialog";
     EXPECT_EQ(ControlText(dialog, kIntervalChoice), L"不自动报时");
     HWND choice = GetDlgItem(dialog, kIntervalChoice);
@@ -223,10 +225,7 @@ TEST_F(HoravoxProgram, AnOlderPackStillOffersIntervalAnnouncements) {
     const PROCESS_INFORMATION process = Start();
     HWND window = WaitForSettingsWindow(process.dwProcessId);
     ASSERT_NE(window, nullptr);
-    HWND menu = OpenTrayMenu(process.dwProcessId, window);
-    ASSERT_NE(menu, nullptr) << "no tray menu";
-    PostMessageW(menu, WM_CHAR, L'i', 0);
-    HWND dialog = WaitForIntervalDialog(process.dwProcessId);
+    HWND dialog = OpenIntervalDialogFromTray(process.dwProcessId, window);
     ASSERT_NE(dialog, nullptr) << "no interval item or dialog with an older pack";
     EXPECT_EQ(ControlText(dialog, kIntervalChoice), L"不自动报时");
     EXPECT_EQ(SendDlgItemMessageW(dialog, kIntervalChoice, CB_GETCOUNT, 0, 0), 4);

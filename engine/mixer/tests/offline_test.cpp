@@ -12,6 +12,7 @@
 
 #include "mixer/tests/fake_device.h"
 #include "mixer/tests/mixer_fixture.h"
+#include "mixer/tests/thread_watch.h"
 #include "orva.h"
 
 namespace {
@@ -28,16 +29,6 @@ constexpr float kDeviceBufferSeconds = 60.0f;  // a target no pump comes near
 constexpr uint32_t kDeviceTargetMs = 9000;     // 0.15 of 60 s
 constexpr uint32_t kNoOutputPauseMs = 100;
 constexpr float kUnwritten = 7.0f;             // never mixed: the mix is clipped to [-1, 1]
-
-template <typename Condition>
-bool within_ten_seconds(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 uint32_t status_of(ORVA_HANDLE source) {
     uint32_t status = 0;
@@ -208,33 +199,12 @@ TEST_F(EngineRendering, OfflineGivesTheSamplesOfPacedRendering) {
     for (size_t i = 0; i < paced.size(); ++i) ASSERT_EQ(offline[i], paced[i]) << "sample " << i;
 }
 
-// A stream that counts the frames and the loud samples the mixer thread
-// writes; the test reads the counts while the thread runs.
-struct CountingSink {
-    ORVA_STREAM stream;
-    std::atomic<uint64_t> samples{0};
-    std::atomic<uint64_t> loud{0};
-
-    static void ORVA_CALLBACK close(ORVA_HANDLE) {}
-    static uint32_t ORVA_CALLBACK write(ORVA_STREAM* s, const void* data, uint32_t bytes) {
-        auto* self = reinterpret_cast<CountingSink*>(s);
-        const float* values = static_cast<const float*>(data);
-        uint64_t loud = 0;
-        for (uint32_t i = 0; i < bytes / 4; ++i) loud += values[i] != 0.0f;
-        self->loud.fetch_add(loud);
-        self->samples.fetch_add(bytes / 4);
-        return bytes;
-    }
-};
-
 // The thread never parks nor pauses here: it renders silence as fast as it
 // can between the words, while the test adds, plays, stops and deletes
 // inputs and finally closes the engine.
 TEST_F(EngineRendering, InputsComeAndGoWhileItRendersWithoutPause) {
     CountingSink sink;
-    std::memset(&sink.stream, 0, sizeof sink.stream);
-    sink.stream.Header = ORVA_HANDLE_HEADER{CountingSink::close, ORVA_KIND_STREAM | ORVA_KIND_KEPT, ins};
-    sink.stream.Write = CountingSink::write;
+    sink.Prepare(ins);
     ORVA_HANDLE engine = nullptr;
     ASSERT_EQ(ORVA_Engine_Create(ins, ORVA_ENGINE_OFFLINE | ORVA_ENGINE_START_OUTPUTS, &engine), 1u);
     const ORVA_CINFO mono = cinfo(ORVA_SFMT_F32, kMono, kRate);

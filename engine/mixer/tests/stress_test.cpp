@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "mixer/tests/test_dsps.h"
+#include "mixer/tests/thread_watch.h"
 #include "orva.h"
 
 namespace {
@@ -23,23 +24,6 @@ constexpr float kRate = 8000.0f;
 constexpr uint32_t kMono = 0x01000000u;
 constexpr int kOperationsPerThread = 600;
 constexpr int kWakeRounds = 40;
-
-// A stream sink that counts the non-zero samples it is given; only the
-// mixer thread writes, the test reads the atomic count.
-struct CountingSink {
-    ORVA_STREAM stream;
-    std::atomic<uint64_t> heard{0};
-
-    static void ORVA_CALLBACK close(ORVA_HANDLE) {}
-    static uint32_t ORVA_CALLBACK write(ORVA_STREAM* s, const void* data, uint32_t bytes) {
-        auto* self = reinterpret_cast<CountingSink*>(s);
-        const float* samples = static_cast<const float*>(data);
-        uint64_t loud = 0;
-        for (uint32_t i = 0; i < bytes / 4; ++i) loud += samples[i] != 0.0f;
-        self->heard.fetch_add(loud);
-        return bytes;
-    }
-};
 
 // A small deterministic generator per thread.
 struct Random {
@@ -50,24 +34,12 @@ struct Random {
     }
 };
 
-template <typename Condition>
-bool within_ten_seconds(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 class MixerStressTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ins = ORVA_Initialize(0);
         ASSERT_NE(ins, nullptr);
-        std::memset(&sink.stream, 0, sizeof(sink.stream));
-        sink.stream.Header = ORVA_HANDLE_HEADER{CountingSink::close, ORVA_KIND_STREAM | ORVA_KIND_KEPT, ins};
-        sink.stream.Write = CountingSink::write;
+        sink.Prepare(ins);
         // Parked while no input plays; the output starts when it is added.
         ASSERT_EQ(ORVA_Engine_Create(ins, ORVA_ENGINE_PARK_NO_INPUT | ORVA_ENGINE_START_OUTPUTS, &engine), 1u);
         const ORVA_CINFO info{ORVA_SFMT_F32, kMono, kRate};
@@ -213,9 +185,9 @@ TEST_F(MixerStressTest, CallersAndMixerShareTheEngine) {
     for (int round = 0; round < kWakeRounds; ++round) {
         ORVA_HANDLE input = new_input(blip);
         ASSERT_EQ(ORVA_Engine_AddSource(engine, input), 1u);
-        const uint64_t before = sink.heard.load();
+        const uint64_t before = sink.loud.load();
         ASSERT_EQ(ORVA_Input_Play(input, nullptr), 1u) << "round " << round;
-        ASSERT_TRUE(within_ten_seconds([&] { return sink.heard.load() >= before + blip.size(); }))
+        ASSERT_TRUE(within_ten_seconds([&] { return sink.loud.load() >= before + blip.size(); }))
             << "round " << round << ": a played input was not heard";
         ASSERT_TRUE(within_ten_seconds([&] { return status_of(input) == ORVA_SOURCE_STOPPED; }));
         ASSERT_EQ(ORVA_Engine_DeleteSource(engine, input), 1u);
