@@ -178,8 +178,13 @@ void CHoravoxDlg::OnIntervalTimer() {
 }
 
 void CHoravoxDlg::ShowIntervalDialog() {
+    // The tray menu still answers while the dialog is open; one is enough.
+    if (interval_dialog_open_) return;
     CDlgInterval dialog(m_hWnd, interval_settings_);
-    if (dialog.DoModal() != IDOK) return;
+    interval_dialog_open_ = true;
+    const INT_PTR result = dialog.DoModal();
+    interval_dialog_open_ = false;
+    if (result != IDOK) return;
     interval_settings_ = dialog.settings();
     interval_schedule_.Start(interval_settings_, LocalTimeNow());
     RunIntervalTimer();

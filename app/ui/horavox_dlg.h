@@ -77,6 +77,7 @@ private:
     std::unique_ptr<ModelessDialogKeys> popup_keys_;  // while the window exists
     IntervalSettings interval_settings_;
     IntervalSchedule interval_schedule_;
+    bool interval_dialog_open_ = false;
 };
 
 }  // namespace horavox::ui
