@@ -159,9 +159,7 @@ void Announcer::PollUntilDone(ORVA_HANDLE input, const ORVA_CINFO& cinfo, const 
 
 ZplLocalTime Announcer::LocalTimeNow() const {
     if (context_.local_time) return context_.local_time();
-    ZplLocalTime now = {};
-    SecondsToLocalTime(SystemSecondsNow(), &now);
-    return now;
+    return horavox::LocalTimeNow();
 }
 
 void Announcer::PollWait() const {

@@ -42,15 +42,13 @@ void IntervalSchedule::Start(const IntervalSettings& settings, const ZplLocalTim
     settings_ = settings;
     last_boundary_ = -1;
     if (!enabled()) return;
-    const int64_t period = int64_t(settings_.interval_minutes) * 60;
-    last_boundary_ = BoundaryAtOrBefore(WallClockSeconds(now), period);
+    last_boundary_ = BoundaryAtOrBefore(WallClockSeconds(now), period_seconds());
 }
 
 bool IntervalSchedule::ShouldSpeak(const ZplLocalTime& now) {
     if (!enabled()) return false;
-    const int64_t period = int64_t(settings_.interval_minutes) * 60;
     const int64_t wall = WallClockSeconds(now);
-    const int64_t boundary = BoundaryAtOrBefore(wall, period);
+    const int64_t boundary = BoundaryAtOrBefore(wall, period_seconds());
     if (boundary == last_boundary_ || wall - boundary >= kLateness) return false;
     last_boundary_ = boundary;
     const int minute_of_day = int((boundary - BoundaryAtOrBefore(boundary, kSecondsPerDay)) / 60);

@@ -38,6 +38,8 @@ public:
     bool enabled() const { return settings_.interval_minutes != 0; }
 
 private:
+    int64_t period_seconds() const { return int64_t(settings_.interval_minutes) * 60; }
+
     IntervalSettings settings_;
     int64_t last_boundary_ = -1;  // wall-clock seconds of the boundary spoken or skipped last
 };

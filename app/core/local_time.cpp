@@ -54,6 +54,12 @@ bool SecondsToLocalTime(int64_t seconds, ZplLocalTime* time) {
     return true;
 }
 
+ZplLocalTime LocalTimeNow() {
+    ZplLocalTime now = {};
+    SecondsToLocalTime(SystemSecondsNow(), &now);
+    return now;
+}
+
 int DaysInMonth(int year, int month) {
     static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12) return 0;

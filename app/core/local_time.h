@@ -20,6 +20,9 @@ bool LocalTimeToSeconds(const ZplLocalTime& time, int64_t* seconds);
 // The local time of a moment; weekday 0 is Sunday, as the system fills it.
 bool SecondsToLocalTime(int64_t seconds, ZplLocalTime* time);
 
+// The local time now, to the second; all zeros if the system cannot tell.
+ZplLocalTime LocalTimeNow();
+
 // Days of a month of the Gregorian calendar; 0 for a month outside 1 to 12.
 int DaysInMonth(int year, int month);
 

@@ -13,6 +13,7 @@
 #include "hotkey_codec.h"
 #include "hvhook.h"
 #include "interval_dlg.h"
+#include "local_time.h"
 #include "pack_finder.h"
 #include "registry_autorun.h"
 #include "resource_module.h"
@@ -40,13 +41,6 @@ HICON LoadProgramIcon(int size_metric_x, int size_metric_y) {
 }
 
 SpeakOrder& Order() { return theApp.config->speak_order; }
-
-ZplLocalTime LocalTimeNow() {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    return ZplLocalTime{now.wYear, now.wMonth, now.wDayOfWeek, now.wDay,
-                        now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
-}
 
 // A pack made before interval announcements has no tray item for them; the
 // program adds its own below the first item.
