@@ -1,5 +1,6 @@
 // Which kernel set an engine uses.
 #include "mixer/kernels.h"
+#include "samples/convert.h"
 
 namespace orva::mixer {
 
@@ -18,6 +19,9 @@ bool processor_has_sse() {
 
 }  // namespace
 
-const KernelSet& choose_kernel_set() { return processor_has_sse() ? sse_kernels() : plain_kernels(); }
+const KernelSet& choose_kernel_set() {
+    if (samples::processor_vector_level() >= samples::VectorLevel::kAvx2) return avx2_kernels();
+    return processor_has_sse() ? sse_kernels() : plain_kernels();
+}
 
 }  // namespace orva::mixer

@@ -4,6 +4,7 @@ target_sources(orva_objects PRIVATE
   mixer/link.cpp
   mixer/kernels_plain.cpp
   mixer/kernels_sse.cpp
+  mixer/kernels_avx2.cpp
   mixer/kernel_choice.cpp
 )
 # The two kernel sets must round every product and sum on its own to agree
@@ -13,6 +14,15 @@ target_sources(orva_objects PRIVATE
 # unswitching), which -O2 does not do; that alone halves the mixing speed.
 set_source_files_properties(mixer/kernels_plain.cpp mixer/kernels_sse.cpp
   PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-O3")
+# The AVX2 set chooses its own target inside the file. Windows compilers do
+# not align the stack for 32-byte spills, so there the assembler writes every
+# aligned vector move as an unaligned one.
+if(WIN32)
+  set_source_files_properties(mixer/kernels_avx2.cpp
+    PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-O3;-Wa,-muse-unaligned-vector-move")
+else()
+  set_source_files_properties(mixer/kernels_avx2.cpp PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-O3")
+endif()
 
 if(HORAVOX_TESTS)
   horavox_add_test(orva_mixer_kernel_tests

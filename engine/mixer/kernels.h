@@ -1,6 +1,6 @@
 // The mixer's numeric routines. An engine chooses one kernel set at creation:
-// the SSE set where the processor has SSE, else the plain set. Both give the
-// same sums for converters without low-pass.
+// the widest the processor runs (AVX2, SSE, else plain). All sets give the
+// same sums, bit for bit.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +33,13 @@ struct KernelSet {
     void (*multiply_add_and_clip)(float* destination, const float* source, uint32_t samples, float gain);
 };
 
+// Only where the processor runs AVX2; on other targets it is the SSE set.
+const KernelSet& avx2_kernels();
 const KernelSet& sse_kernels();
 const KernelSet& plain_kernels();
 
-// The SSE set when the processor runs SSE instructions, else the plain set.
+// The AVX2 set when the processor (and the system) runs AVX2, else the SSE
+// set when it runs SSE, else the plain set.
 const KernelSet& choose_kernel_set();
 
 }  // namespace orva::mixer

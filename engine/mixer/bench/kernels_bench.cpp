@@ -60,6 +60,7 @@ void convert_and_mix(benchmark::State& run, const KernelSet& kernels) {
     report(run);
 }
 
+void BM_ConvertAndMix_Avx2(benchmark::State& run) { convert_and_mix(run, avx2_kernels()); }
 void BM_ConvertAndMix_Sse(benchmark::State& run) { convert_and_mix(run, sse_kernels()); }
 void BM_ConvertAndMix_Plain(benchmark::State& run) { convert_and_mix(run, plain_kernels()); }
 
@@ -74,6 +75,7 @@ void BM_MemcpyReference(benchmark::State& run) {
 }
 
 BENCHMARK(BM_MemcpyReference);
+BENCHMARK(BM_ConvertAndMix_Avx2);
 BENCHMARK(BM_ConvertAndMix_Sse);
 BENCHMARK(BM_ConvertAndMix_Plain);
 

@@ -1,6 +1,6 @@
 // The kernel sets: interpolation and mixing against a double-precision
 // reference, continuity across calls, bounds of the source, the clips, and
-// the SSE set agreeing with the plain set bit for bit.
+// every vector set agreeing with the plain set bit for bit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mixer/kernels.h"
+#include "samples/convert.h"
 
 namespace orva::mixer {
 namespace {
@@ -23,6 +24,21 @@ struct NamedSet {
 void PrintTo(const NamedSet& named, std::ostream* os) { *os << named.name; }
 
 std::string set_name(const testing::TestParamInfo<NamedSet>& info) { return info.param.name; }
+
+bool processor_runs_avx2() { return samples::processor_vector_level() >= samples::VectorLevel::kAvx2; }
+
+// The vector sets this processor runs; each is held to the plain set.
+std::vector<NamedSet> vector_sets() {
+    std::vector<NamedSet> sets{{"sse", &sse_kernels()}};
+    if (processor_runs_avx2()) sets.push_back({"avx2", &avx2_kernels()});
+    return sets;
+}
+
+std::vector<NamedSet> every_set() {
+    std::vector<NamedSet> sets{{"plain", &plain_kernels()}};
+    for (const NamedSet& set : vector_sets()) sets.push_back(set);
+    return sets;
+}
 
 // One converter with its input frames. `frames` holds the frames before
 // the current one first, so source() is the pointer the kernel is given.
@@ -301,38 +317,38 @@ TEST_P(Kernels, NaNInputIsSilencedByTheClip) {
     EXPECT_EQ(destination[0], 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, Kernels,
-                         testing::Values(NamedSet{"plain", &plain_kernels()}, NamedSet{"sse", &sse_kernels()}),
-                         set_name);
+INSTANTIATE_TEST_SUITE_P(Sets, Kernels, testing::ValuesIn(every_set()), set_name);
 
-// Random converters of every channel pair and mode, odd frame counts: the SSE
-// set's sums, fraction and counts equal the plain set's exactly.
-TEST(KernelSets, SseEqualsPlainBitForBit) {
+class VectorKernels : public Kernels {};
+
+// Random converters of every channel pair and mode, odd frame counts: the
+// vector set's sums, fraction and counts equal the plain set's exactly.
+TEST_P(VectorKernels, EqualPlainBitForBit) {
     std::mt19937 rng(1234);
     std::uniform_int_distribution<uint32_t> frames(1, 97);
     std::uniform_real_distribution<float> weight(0.0f, 1.0f);
-    const uint32_t steps[] = {1, 4096, 8192, 15052, kStepOne, 20000, 32768, 70000};
     for (uint32_t ins = 1; ins <= kMaxChannels; ++ins) {
         for (uint32_t outs = 1; outs <= kMaxChannels; ++outs) {
             for (uint32_t mode = 0; mode < kResamplerModes; ++mode) {
-                const uint32_t step = steps[(ins * 7 + outs * 3 + mode) % 8];
-                SCOPED_TRACE(testing::Message() << ins << " into " << outs << ", mode " << mode << ", step " << step);
-                Scenario s = random_scenario(rng, ins, outs, mode, step, 500);
-                const uint32_t output_frames = frames(rng) | 1u;
-                const float w = weight(rng);
-                std::vector<float> plain(size_t(output_frames) * outs), sse;
-                for (float& x : plain) x = weight(rng) - 0.5f;
-                sse = plain;
-                ConverterState plain_state = s.state, sse_state = s.state;
-                uint32_t plain_made = 0, sse_made = 0;
-                const uint32_t plain_consumed = plain_kernels().convert_and_mix(
-                    &plain_state, plain.data(), output_frames, s.source(), s.available(), mode, w, &plain_made);
-                const uint32_t sse_consumed = sse_kernels().convert_and_mix(&sse_state, sse.data(), output_frames,
-                                                                            s.source(), s.available(), mode, w, &sse_made);
-                ASSERT_EQ(plain_made, sse_made);
-                ASSERT_EQ(plain_consumed, sse_consumed);
-                ASSERT_EQ(plain_state.fraction, sse_state.fraction);
-                ASSERT_EQ(std::memcmp(plain.data(), sse.data(), plain.size() * sizeof(float)), 0);
+                for (uint32_t step : {1u, 4096u, 8192u, 15052u, kStepOne, 20000u, 32768u, 70000u}) {
+                    SCOPED_TRACE(testing::Message() << ins << " into " << outs << ", mode " << mode << ", step " << step);
+                    Scenario s = random_scenario(rng, ins, outs, mode, step, 500);
+                    const uint32_t output_frames = frames(rng) | 1u;
+                    const float w = weight(rng);
+                    std::vector<float> plain(size_t(output_frames) * outs), vector;
+                    for (float& x : plain) x = weight(rng) - 0.5f;
+                    vector = plain;
+                    ConverterState plain_state = s.state, vector_state = s.state;
+                    uint32_t plain_made = 0, vector_made = 0;
+                    const uint32_t plain_consumed = plain_kernels().convert_and_mix(
+                        &plain_state, plain.data(), output_frames, s.source(), s.available(), mode, w, &plain_made);
+                    const uint32_t vector_consumed = kernels().convert_and_mix(
+                        &vector_state, vector.data(), output_frames, s.source(), s.available(), mode, w, &vector_made);
+                    ASSERT_EQ(plain_made, vector_made);
+                    ASSERT_EQ(plain_consumed, vector_consumed);
+                    ASSERT_EQ(plain_state.fraction, vector_state.fraction);
+                    ASSERT_EQ(std::memcmp(plain.data(), vector.data(), plain.size() * sizeof(float)), 0);
+                }
             }
         }
     }
@@ -342,20 +358,23 @@ TEST(KernelSets, SseEqualsPlainBitForBit) {
         std::vector<float> a(samples), b(samples), source(samples);
         for (uint32_t k = 0; k < samples; ++k) a[k] = b[k] = loud(rng), source[k] = loud(rng);
         plain_kernels().multiply_add_and_clip(a.data(), source.data(), samples, 0.6f);
-        sse_kernels().multiply_add_and_clip(b.data(), source.data(), samples, 0.6f);
+        kernels().multiply_add_and_clip(b.data(), source.data(), samples, 0.6f);
         ASSERT_EQ(std::memcmp(a.data(), b.data(), samples * sizeof(float)), 0) << samples;
         plain_kernels().scale_and_clip(a.data(), samples, 1.7f);
-        sse_kernels().scale_and_clip(b.data(), samples, 1.7f);
+        kernels().scale_and_clip(b.data(), samples, 1.7f);
         ASSERT_EQ(std::memcmp(a.data(), b.data(), samples * sizeof(float)), 0) << samples;
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Sets, VectorKernels, testing::ValuesIn(vector_sets()), set_name);
+
+// The widest set the processor runs; a processor with AVX2 never gets less.
 TEST(KernelSets, ChoiceAndSampleSize) {
     const KernelSet& chosen = choose_kernel_set();
-    EXPECT_TRUE(&chosen == &sse_kernels() || &chosen == &plain_kernels());
 #if defined(__x86_64__) || defined(__SSE__)
-    EXPECT_EQ(&chosen, &sse_kernels());
+    EXPECT_EQ(&chosen, processor_runs_avx2() ? &avx2_kernels() : &sse_kernels());
     EXPECT_NE(&sse_kernels(), &plain_kernels());
+    EXPECT_NE(&avx2_kernels(), &sse_kernels());
 #endif
     EXPECT_EQ(chosen.bytes_per_sample, 4u);
     EXPECT_EQ(plain_kernels().bytes_per_sample, 4u);
