@@ -53,6 +53,17 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT HORAVOX_SANITIZE AND NOT HORAVOX_TSAN)
     add_executable(orva_pump_bench mixer/bench/pump_bench.cpp)
     target_link_libraries(orva_pump_bench PRIVATE orva_internal benchmark::benchmark)
   endif()
+  # The whole engine, its own mixer thread and a polling host (tools/bench-engine);
+  # beside it OpenAL Soft's loopback rendering of the same inputs, when found.
+  add_executable(orva_engine_bench mixer/bench/engine_bench.cpp)
+  target_link_libraries(orva_engine_bench PRIVATE orva)
+  find_package(OpenAL QUIET)
+  if(OPENAL_FOUND)
+    # FindOpenAL's include folder holds al.h itself.
+    target_include_directories(orva_engine_bench PRIVATE ${OPENAL_INCLUDE_DIR})
+    target_link_libraries(orva_engine_bench PRIVATE ${OPENAL_LIBRARY})
+    target_compile_definitions(orva_engine_bench PRIVATE ORVA_BENCH_OPENAL)
+  endif()
 endif()
 
 if(HORAVOX_TESTS)
