@@ -48,6 +48,10 @@ uint32_t ORVA_CALLBACK group_current_time(Source* source, ORVA_TIME* out) {
     return 1;
 }
 
+void group_status_values(Source* source, StatusValues* out) {
+    *out = StatusValues{true, 0, true, group_of(source)->position};
+}
+
 uint32_t ORVA_CALLBACK group_raw_channel_info(Source* source, ORVA_CINFO* out) {
     SourceGuard guard(source);
     InputGroup* group = group_of(source);
@@ -245,7 +249,7 @@ InputGroup* create_group(ORVA_INSTANCE* instance, uint32_t scale_mix) {
     input.duration = group_duration;
     init_source(&input.source, group_close, ORVA_KIND_INPUT_GROUP, instance);
     input.source.ops = SourceOps{group_start, group_stop, group_is_eof, group_is_open, group_current_time,
-                                 group_raw_channel_info};
+                                 group_raw_channel_info, group_status_values};
     for (uint8_t& byte : group->member_free_ids) byte = 0xFF;
     group->priority_sum.store(0);
     group->params.head_dampen = 0.25f;

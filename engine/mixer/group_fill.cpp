@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "mixer/group.h"
+#include "mixer/held_status.h"
 #include "mixer/mixing.h"
 
 namespace orva::mixer {
@@ -19,6 +20,7 @@ void mix_members(Engine* engine, InputGroup* group, float* destination, uint32_t
         Source* member = slot->queue.source;
         SourceGuard guard(member);
         if (status_of(member) != kPlaying) continue;
+        PumpHold hold(member);
         if (member->relink.load()) {
             build_link(slot->queue.mix, group->params, group->scale_mix, &slot->link.converter);
             member->relink.store(0);

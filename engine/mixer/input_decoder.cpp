@@ -53,6 +53,18 @@ uint32_t ORVA_CALLBACK decoder_current_time(Source* source, ORVA_TIME* out) {
     return 1;
 }
 
+// With the lock held, by the pump: the decoder's own answers, as
+// decoder_is_eof and decoder_current_time give them; no position when the
+// decoder keeps none (the callers then fail as decoder_current_time does).
+void decoder_status_values(Source* source, StatusValues* out) {
+    ORVA_DECODER_OBJECT* decoder = part_of(source).decoder;
+    const ORVA_POSITION* position = position_of(decoder);
+    out->has_eof = true;
+    out->eof = decoder->IsEof ? decoder->IsEof(decoder) : 1;
+    out->has_time = position != nullptr;
+    if (position) out->time = position->Current;
+}
+
 uint32_t ORVA_CALLBACK decoder_raw_channel_info(Source* source, ORVA_CINFO* out) {
     *out = sound_cinfo(part_of(source).sound);
     return 1;
@@ -109,7 +121,7 @@ uint32_t make_input(ORVA_INSTANCE* instance, const ORVA_FILEPARAM& file, ORVA_SO
     part.sound = sound;
     part.decoder = decoder;
     input->source.ops = SourceOps{decoder_start, decoder_stop, decoder_is_eof, decoder_is_open, decoder_current_time,
-                                  decoder_raw_channel_info};
+                                  decoder_raw_channel_info, decoder_status_values};
     input->read = decoder_read;
     input->seek = decoder_seek;
     input->duration = decoder_duration;

@@ -36,7 +36,8 @@ uint32_t ORVA_CALLBACK memory_stop(Source* source) {
 }
 
 // The end test and the position are asked from any thread while the mixer
-// moves them; the source's lock (recursive, short-held) keeps them whole.
+// moves them; the source's lock keeps them whole. While a pump holds it,
+// callers take what memory_status_values gave when the pump took it.
 uint32_t ORVA_CALLBACK memory_is_eof(Source* source) {
     SourceGuard guard(source);
     const MemoryInputPart& part = part_of(source);
@@ -49,6 +50,11 @@ uint32_t ORVA_CALLBACK memory_current_time(Source* source, ORVA_TIME* out) {
     SourceGuard guard(source);
     *out = part_of(source).position;
     return 1;
+}
+
+void memory_status_values(Source* source, StatusValues* out) {
+    const MemoryInputPart& part = part_of(source);
+    *out = StatusValues{true, part.offset >= part.end ? 1u : 0u, true, part.position};
 }
 
 uint32_t ORVA_CALLBACK memory_raw_channel_info(Source* source, ORVA_CINFO* out) {
@@ -129,7 +135,7 @@ uint32_t make_input(ORVA_INSTANCE* instance, const ORVA_CINFO& cinfo, const Memo
     part.position = ORVA_TIME{ORVA_Ins_GetDefaultTimeUnit(instance), 0, 0.0};
     part.duration = ORVA_TIME{ORVA_TIME_FRAMES, 0, double(total_frames(part))};
     input->source.ops = SourceOps{memory_start, memory_stop, memory_is_eof, memory_is_open, memory_current_time,
-                                  memory_raw_channel_info};
+                                  memory_raw_channel_info, memory_status_values};
     input->read = memory_read;
     input->seek = memory_seek;
     input->duration = memory_duration;

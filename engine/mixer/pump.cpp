@@ -6,6 +6,7 @@
 
 #include "mixer/engine.h"
 #include "mixer/group.h"
+#include "mixer/held_status.h"
 #include "mixer/input.h"
 #include "mixer/listener.h"
 #include "mixer/mixing.h"
@@ -43,9 +44,11 @@ float* data_of(ORVA_FRAMEBUFFER* buffer) {
 }
 
 // The end of an input found while mixing: stopped like ORVA_Input_Stop
-// (input lock held).
+// (input lock held). A caller that reads the status can then ask for the
+// end at once: the end is published before the status tells it.
 void end_input(Input* input) {
     if (input->source.ops.stop) input->source.ops.stop(&input->source);
+    republish_held_status(&input->source);
     input->source.status.store(kStopped);
 }
 
@@ -301,6 +304,7 @@ void pump(Engine* engine, OutputSlot* slot, const KernelSet& kernels, uint32_t* 
     Output* output = slot->output;
     Source* out_source = &output->source;
     SourceGuard output_guard(out_source);
+    PumpHold output_hold(out_source);
     *pause_ms = kDefaultPauseWish;
     *latency_ms = 0;
 
@@ -337,6 +341,7 @@ void pump(Engine* engine, OutputSlot* slot, const KernelSet& kernels, uint32_t* 
             // An input that ended while an earlier output was pumped still
             // has its last frames queued for this one.
             if (status_of(in_source) != kPlaying && !input_slot->ended_in_cycle) continue;
+            PumpHold input_hold(in_source);
             playing_mask |= 1u << id;
             relink_if_changed(input_of(in_source)->listener);
             if (in_source->relink.load()) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "mixer/held_status.h"
 #include "orva.h"
 #include "platform/platform.h"
 
@@ -33,6 +34,10 @@ struct SourceOps {
     uint32_t (ORVA_CALLBACK* is_open)(Source* source);
     uint32_t (ORVA_CALLBACK* current_time)(Source* source, ORVA_TIME* out);
     uint32_t (ORVA_CALLBACK* raw_channel_info)(Source* source, ORVA_CINFO* out);
+    // For kinds whose end and position live under the source's lock: what
+    // is_eof and current_time would answer, with the lock held. The pump
+    // publishes it for callers that ask while it holds the lock.
+    void (*status_values)(Source* source, StatusValues* out);
 };
 
 // Fields the mixer thread reads without the lock (status, relink, loop
@@ -53,6 +58,7 @@ struct Source {
     std::atomic<uint32_t> priority;
     uint32_t user_data;
     SourceOps ops;
+    HeldStatus held_status;            // written under `lock`, read without it
 };
 
 inline bool is_input_side(const Source* source) { return (source->header.Kind & ORVA_KIND_INPUT_SIDE) != 0; }
