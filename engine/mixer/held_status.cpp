@@ -41,22 +41,7 @@ void publish(Source* source, uint32_t held) {
     });
 }
 
-}  // namespace
-
-PumpHold::PumpHold(Source* source) : source_(source->ops.status_values ? source : nullptr) {
-    if (source_) publish(source_, 1);
-}
-
-PumpHold::~PumpHold() {
-    if (!source_) return;
-    HeldStatus& status = source_->held_status;
-    write_held(status, [&] { status.held.store(0, std::memory_order_relaxed); });
-}
-
-void republish_held_status(Source* source) {
-    if (source->ops.status_values && source->held_status.held.load(std::memory_order_relaxed)) publish(source, 1);
-}
-
+// The published values when they are whole and the pump holds the lock.
 bool read_held_status(const Source* source, StatusValues* out) {
     const HeldStatus& status = source->held_status;
     const uint32_t before = status.sequence.load(std::memory_order_acquire);
@@ -73,6 +58,31 @@ bool read_held_status(const Source* source, StatusValues* out) {
     out->has_time = (has & kHasTime) != 0;
     std::memcpy(&out->time, words, sizeof words);
     return true;
+}
+
+}  // namespace
+
+PumpHold::PumpHold(Source* source) : source_(source->ops.status_values ? source : nullptr) {
+    if (source_) publish(source_, 1);
+}
+
+PumpHold::~PumpHold() {
+    if (!source_) return;
+    HeldStatus& status = source_->held_status;
+    write_held(status, [&] { status.held.store(0, std::memory_order_relaxed); });
+}
+
+void republish_held_status(Source* source) {
+    if (source->ops.status_values && source->held_status.held.load(std::memory_order_relaxed)) publish(source, 1);
+}
+
+bool held_status_instead(Source* source, StatusValues* out) {
+    if (!read_held_status(source, out)) return false;
+    if (!platform::lock_try_enter(&source->lock)) return true;
+    // Free after all (the pump has just left it), or held by this very
+    // thread: the kind answers.
+    platform::lock_leave(&source->lock);
+    return false;
 }
 
 }  // namespace orva::mixer

@@ -66,8 +66,10 @@ private:
 // by the caller), before the mixer lets anything of the change be seen.
 void republish_held_status(Source* source);
 
-// The published values, when the source's lock is held for a pump and the
-// values read are whole; false otherwise: the caller asks the kind.
-bool read_held_status(const Source* source, StatusValues* out);
+// The published values, when a pump holds the source's lock on another
+// thread (asking the kind would wait for it) and the values read are whole;
+// false otherwise: the caller asks the kind, as the mixer's own callbacks
+// do, which hold the lock already.
+bool held_status_instead(Source* source, StatusValues* out);
 
 }  // namespace orva::mixer

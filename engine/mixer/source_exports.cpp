@@ -120,7 +120,7 @@ ORVA_EXPORT(uint32_t) ORVA_Source_IsEof(ORVA_HANDLE source, uint32_t* out) {
     if (!out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (!s->ops.is_eof) return fail(ORVA_ERROR_NO_OPERATION);
     StatusValues held{};
-    *out = read_held_status(s, &held) && held.has_eof ? held.eof : s->ops.is_eof(s);
+    *out = held_status_instead(s, &held) && held.has_eof ? held.eof : s->ops.is_eof(s);
     return 1;
 }
 
@@ -130,7 +130,7 @@ ORVA_EXPORT(uint32_t) ORVA_Source_GetCurTime(ORVA_HANDLE source, ORVA_TIME* out)
     if (!out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (!s->ops.current_time) return fail(ORVA_ERROR_NO_OPERATION);
     StatusValues held{};
-    if (read_held_status(s, &held) && held.has_time) {
+    if (held_status_instead(s, &held) && held.has_time) {
         *out = held.time;
         return 1;
     }

@@ -1,7 +1,8 @@
 // A caller asking for a source's end and position while the mixer holds the
 // source's lock for a pump gets an answer at once: the one it would have had
-// just before the pump took the lock. An input that ends during the pump
-// tells its end as soon as its status tells it stopped.
+// just before the pump took the lock. The mixer's own callbacks still see
+// the source as it is. An input that ends during the pump tells its end as
+// soon as its status tells it stopped.
 //
 // The test runs the cycle on a thread of its own and stops it inside the
 // pump with a later DSP that waits at a gate: there the pump holds both the
@@ -26,8 +27,21 @@ using namespace mixer_test;
 constexpr float kRate = 8000.0f;
 constexpr uint32_t kCycleFrames = 200;  // 8000 Hz x 0.1 s x 0.25
 
+struct Status {
+    uint32_t eof = 9;
+    ORVA_TIME time{};
+};
+
+Status status_of(ORVA_HANDLE source) {
+    Status status;
+    EXPECT_EQ(ORVA_Source_IsEof(source, &status.eof), 1u);
+    EXPECT_EQ(ORVA_Source_GetCurTime(source, &status.time), 1u);
+    return status;
+}
+
 // A later DSP that, once armed, stops the pump in its Process until the
-// gate opens; it leaves the frames as they are.
+// gate opens; it leaves the frames as they are. Before it waits it asks its
+// input for its end and position, from inside the pump.
 struct GateDsp {
     ORVA_DSP_OBJECT object;
     std::mutex mutex;
@@ -35,6 +49,8 @@ struct GateDsp {
     bool armed = false;
     bool open = false;
     std::atomic<bool> waiting{false};
+    ORVA_HANDLE input = nullptr;
+    Status asked;
 
     static GateDsp* of(ORVA_HANDLE handle) { return reinterpret_cast<GateDsp*>(handle); }
     static void ORVA_CALLBACK close(ORVA_HANDLE handle) { delete of(handle); }
@@ -42,6 +58,7 @@ struct GateDsp {
         GateDsp* self = of(handle);
         std::unique_lock<std::mutex> lock(self->mutex);
         if (!self->armed) return 1;
+        self->asked = status_of(self->input);
         self->waiting.store(true);
         self->changed.wait(lock, [self] { return self->open; });
         self->waiting.store(false);
@@ -72,18 +89,6 @@ struct GateDsp {
     }
 };
 
-struct Status {
-    uint32_t eof = 9;
-    ORVA_TIME time{};
-};
-
-Status status_of(ORVA_HANDLE source) {
-    Status status;
-    EXPECT_EQ(ORVA_Source_IsEof(source, &status.eof), 1u);
-    EXPECT_EQ(ORVA_Source_GetCurTime(source, &status.time), 1u);
-    return status;
-}
-
 uint32_t play_status(ORVA_HANDLE source) {
     uint32_t status = 0;
     ORVA_Source_GetStatus(source, &status);
@@ -101,6 +106,7 @@ protected:
     // An input over `samples` with the gate in its later chain, played once.
     ORVA_HANDLE gated_input(const std::vector<float>& samples) {
         ORVA_HANDLE input = add_static_input(samples, kMono, kRate);
+        gate->input = input;
         EXPECT_EQ(ORVA_Input_AddLaterDSP(input, gate), 1u);
         EXPECT_EQ(ORVA_Input_Play(input, nullptr), 1u);
         return input;
@@ -165,8 +171,12 @@ TEST_F(HeldStatusTest, SourcesHeldByThePumpAnswerWithTheirStateBeforeIt) {
     EXPECT_EQ(output_held.time.value, output_before.time.value);
     finish_cycle();
 
-    EXPECT_GT(status_of(input).time.value, input_before.time.value);
+    const Status input_after = status_of(input);
+    EXPECT_GT(input_after.time.value, input_before.time.value);
     EXPECT_GT(status_of(output).time.value, output_before.time.value);
+    // The mixer's own callbacks hold the lock already and see the frames
+    // read so far.
+    EXPECT_EQ(gate->asked.time.value, input_after.time.value);
 }
 
 // An input that ends in the pump: once its status reads stopped, its end
