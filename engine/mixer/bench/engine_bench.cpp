@@ -11,7 +11,9 @@
 // engine with its two threads placed three ways:
 //   one core  mixer and host on the first allowed processor (as taskset -c 0);
 //   free      wherever the system puts them;
-//   split     mixer on the first allowed processor, host on the second.
+//   split     mixer on the first allowed processor, host on the second;
+// and on request (--placements) "one2" and "split2", the same with the
+// mixer on the second processor.
 // The reference is the one-core figure of the same run: free and split
 // against it show what the engine costs when the host sits on another core.
 //
@@ -22,14 +24,20 @@
 // and only here.
 //
 //   orva_engine_bench [--seconds S] [--rounds R] [--inputs N] [--poll-ms M]
-//                     [--placements one,free,split] [--no-status] [--no-openal]
+//                     [--placements one,free,split,one2,split2] [--no-status]
+//                     [--no-openal]
 //
 // --poll-ms 0 polls without sleeping between the rounds (yielding only);
 // --no-status keeps the host asleep between its rounds without asking.
-// Every run also prints how much of a core other programs used meanwhile:
-// on a shared machine, runs beside a busy neighbour are noise.
+// Every run also prints how much of a core other programs used meanwhile
+// (on a shared machine, runs beside a busy neighbour are noise), and how
+// often the host found itself on another processor than the mixer and the
+// mixer on the first allowed one: on a virtual machine one processor may
+// run slower than the other for a while, whatever runs on it.
+#include <dirent.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -62,14 +70,17 @@ constexpr uint32_t kSurround71 = 0x080000FFu;
 constexpr uint32_t kOutputChannels = 8;
 constexpr uint32_t kCatmullRom = 2;
 constexpr double kWarmUpSeconds = 0.5;  // of audio, before the first mark
+constexpr long kSampleEvery = 8;        // poll rounds between two looks at where the threads run
 
-enum class Placement { kOneCore, kFree, kSplit };
+enum class Placement { kOneCore, kFree, kSplit, kOneCoreSecond, kSplitReversed };
 
 const char* name_of(Placement placement) {
     switch (placement) {
         case Placement::kOneCore: return "one core";
         case Placement::kFree: return "free";
         case Placement::kSplit: return "split";
+        case Placement::kOneCoreSecond: return "one core 2";
+        case Placement::kSplitReversed: return "split 2";
     }
     return "?";
 }
@@ -79,7 +90,8 @@ struct Options {
     int rounds = 5;
     uint32_t inputs = 32;
     int poll_ms = 1;
-    std::vector<Placement> placements{Placement::kOneCore, Placement::kFree, Placement::kSplit};
+    std::vector<Placement> placements{Placement::kOneCore, Placement::kOneCoreSecond, Placement::kSplit,
+                                      Placement::kSplitReversed, Placement::kFree};
     bool status = true;  // the host asks for every input's end and position
     bool openal = true;
 };
@@ -131,6 +143,9 @@ struct Figure {
     double elsewhere = -1;  // s of CPU other programs used; negative when unknown
     long switches = 0;      // voluntary context switches of the process
     long polls = 0;
+    int samples = 0;        // where the two threads were, sampled while polling
+    int apart = 0;          // samples that found them on two processors
+    int mixer_on_first = 0; // samples that found the mixer on the first allowed processor
     double x() const { return cpu > 0 ? audio / cpu : 0; }
     double other_share() const { return elsewhere >= 0 && wall > 0 ? elsewhere / wall : -1; }
 };
@@ -193,9 +208,45 @@ ThreadPlaces places_for(Placement placement, const std::vector<int>& allowed) {
     switch (placement) {
         case Placement::kOneCore: return {{allowed[0]}, {allowed[0]}};
         case Placement::kSplit: return {{allowed[0]}, {allowed[1]}};
+        case Placement::kOneCoreSecond: return {{allowed[1]}, {allowed[1]}};
+        case Placement::kSplitReversed: return {{allowed[1]}, {allowed[0]}};
         case Placement::kFree: break;
     }
     return {allowed, allowed};
+}
+
+// The processor a thread of this process last ran on (field 39 of its
+// stat line), or -1.
+int processor_of(long tid) {
+    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/stat";
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return -1;
+    char line[1024];
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    if (!read) return -1;
+    const char* at = std::strrchr(line, ')');  // the name may hold spaces
+    for (int field = 2; at && field < 39; ++field) at = std::strchr(at + 1, ' ');
+    return at ? std::atoi(at + 1) : -1;
+}
+
+// The one thread of the process besides the caller: the mixer's. 0 when
+// there is not exactly one.
+long other_thread() {
+    const long self = long(syscall(SYS_gettid));
+    long other = 0;
+    int others = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(tasks)) {
+            const long tid = std::atol(entry->d_name);
+            if (tid > 0 && tid != self) {
+                other = tid;
+                ++others;
+            }
+        }
+        closedir(tasks);
+    }
+    return others == 1 ? other : 0;
 }
 
 // ---- the inputs -------------------------------------------------------------------
@@ -298,12 +349,23 @@ bool run_orva(const Options& options, const std::vector<std::vector<int16_t>>& b
     };
     while (sink.audio_seconds() < kWarmUpSeconds) poll_round();
 
+    // Every few rounds the host notes where it and the mixer last ran.
+    const long mixer_tid = other_thread();
+    const int first_cpu = allowed.front();
     const double audio0 = sink.audio_seconds();
     const Marks marks;
     long polls = 0;
     while (sink.audio_seconds() - audio0 < options.seconds) {
         poll_round();
-        ++polls;
+        if (mixer_tid && ++polls % kSampleEvery == 0) {
+            const int mixer_cpu = processor_of(mixer_tid);
+            const int host_cpu = sched_getcpu();
+            if (mixer_cpu >= 0 && host_cpu >= 0) {
+                ++figure->samples;
+                figure->apart += mixer_cpu != host_cpu;
+                figure->mixer_on_first += mixer_cpu == first_cpu;
+            }
+        }
     }
     marks.end(sink.audio_seconds() - audio0, figure);
     figure->polls = polls;
@@ -399,16 +461,45 @@ double median(std::vector<double> values) {
 }
 
 void print_run(const char* what, const Figure& f) {
-    std::printf("  %-9s %7.1fx real time  cpu %.2f s (host %.3f s), wall %.2f s, %ld voluntary switches, "
-                "%ld polls, other programs %.0f%% of a core\n",
+    std::printf("  %-10s %7.1fx real time  cpu %.2f s (host %.3f s), wall %.2f s, %ld voluntary switches, "
+                "%ld polls, other programs %.0f%% of a core",
                 what, f.x(), f.cpu, f.host_cpu, f.wall, f.switches, f.polls, 100.0 * f.other_share());
+    if (f.samples)
+        std::printf("; threads apart %.0f%%, mixer on the first processor %.0f%%", 100.0 * f.apart / f.samples,
+                    100.0 * f.mixer_on_first / f.samples);
+    std::printf("\n");
 }
 
 struct Series {
+    Placement placement;
     const char* what;
-    std::vector<double> x;
-    std::vector<double> other;
+    std::vector<Figure> runs;  // one a round
 };
+
+std::vector<double> xs_of(const Series& s) {
+    std::vector<double> values;
+    for (const Figure& f : s.runs) values.push_back(f.x());
+    return values;
+}
+
+std::vector<double> others_of(const Series& s) {
+    std::vector<double> values;
+    for (const Figure& f : s.runs) values.push_back(f.other_share());
+    return values;
+}
+
+std::vector<const Series*> all_of(const std::vector<Series>& series, const Series* extra) {
+    std::vector<const Series*> list;
+    for (const Series& s : series) list.push_back(&s);
+    if (extra) list.push_back(extra);
+    return list;
+}
+
+const Series* find(const std::vector<Series>& series, Placement placement) {
+    for (const Series& s : series)
+        if (s.placement == placement) return &s;
+    return nullptr;
+}
 
 bool parse_placements(const std::string& list, std::vector<Placement>* out) {
     out->clear();
@@ -419,6 +510,8 @@ bool parse_placements(const std::string& list, std::vector<Placement>* out) {
         if (item == "one") out->push_back(Placement::kOneCore);
         else if (item == "free") out->push_back(Placement::kFree);
         else if (item == "split") out->push_back(Placement::kSplit);
+        else if (item == "one2") out->push_back(Placement::kOneCoreSecond);
+        else if (item == "split2") out->push_back(Placement::kSplitReversed);
         else return false;
         start = comma + 1;
     }
@@ -428,7 +521,7 @@ bool parse_placements(const std::string& list, std::vector<Placement>* out) {
 int usage() {
     std::fprintf(stderr,
                  "usage: orva_engine_bench [--seconds S] [--rounds R] [--inputs N] [--poll-ms M]\n"
-                 "                         [--placements one,free,split] [--no-status] [--no-openal]\n");
+                 "                         [--placements one,free,split,one2,split2] [--no-status] [--no-openal]\n");
     return 2;
 }
 
@@ -464,47 +557,69 @@ int main(int argc, char** argv) {
                 options.status ? "end and position" : "nothing", options.poll_ms, allowed.size());
 
     std::vector<Series> series;
-    for (Placement placement : options.placements) series.push_back(Series{name_of(placement), {}, {}});
-    Series openal{"openal", {}, {}};
+    for (Placement placement : options.placements) series.push_back(Series{placement, name_of(placement), {}});
+    Series openal{Placement::kOneCore, "openal", {}};
     bool with_openal = false;
 #ifdef ORVA_BENCH_OPENAL
     with_openal = options.openal;
 #endif
     for (int round = 0; round < options.rounds; ++round) {
         std::printf("round %d\n", round + 1);
-        for (size_t p = 0; p < options.placements.size(); ++p) {
+        for (Series& s : series) {
             Figure figure;
-            if (!run_orva(options, blocks, places_for(options.placements[p], allowed), &figure)) return 1;
-            print_run(series[p].what, figure);
-            series[p].x.push_back(figure.x());
-            series[p].other.push_back(figure.other_share());
+            if (!run_orva(options, blocks, places_for(s.placement, allowed), &figure)) return 1;
+            print_run(s.what, figure);
+            s.runs.push_back(figure);
         }
 #ifdef ORVA_BENCH_OPENAL
         if (with_openal) {
+            // On the first processor, as the one-core runs of orva.
             Figure figure;
-            if (!run_openal(options, blocks, &figure)) {
+            set_cpus({allowed[0]});
+            const bool rendered = run_openal(options, blocks, &figure);
+            set_cpus(allowed);
+            if (!rendered) {
                 std::fprintf(stderr, "orva_engine_bench: OpenAL Soft's loopback rendering failed\n");
                 return 1;
             }
             print_run(openal.what, figure);
-            openal.x.push_back(figure.x());
-            openal.other.push_back(figure.other_share());
+            openal.runs.push_back(figure);
         }
 #endif
     }
 
-    std::printf("medians of %d rounds (x real time; other programs' share of a core)\n", options.rounds);
-    const double reference = median(series[0].x);
+    std::printf("medians of %d rounds: x real time (other programs' share of a core)\n", options.rounds);
+    for (const Series* s : all_of(series, with_openal ? &openal : nullptr))
+        std::printf("  %-10s %7.1fx  (%.0f%%)\n", s->what, median(xs_of(*s)), 100.0 * median(others_of(*s)));
+
+    // A placement on two processors against both threads on the processor
+    // its mixer ran on, round by round: a virtual machine's processors may
+    // run at different speeds for a while, whatever runs on them.
+    const Series* one = find(series, Placement::kOneCore);
+    const Series* one2 = find(series, Placement::kOneCoreSecond);
+    std::printf("cross-core cost: median of the rounds' ratios to both threads on the mixer's processor "
+                "(1.00: none)\n");
     for (const Series& s : series) {
-        std::printf("  %-9s %7.1fx  (%.0f%%)", s.what, median(s.x), 100.0 * median(s.other));
-        if (&s != &series[0] && reference > 0) std::printf("  %s / %s = %.2f", s.what, series[0].what, median(s.x) / reference);
-        std::printf("\n");
+        std::vector<double> ratios;
+        for (int round = 0; round < options.rounds; ++round) {
+            const Figure& f = s.runs[size_t(round)];
+            const bool mixer_first = s.placement == Placement::kOneCore || s.placement == Placement::kSplit ||
+                                     (s.placement == Placement::kFree && 2 * f.mixer_on_first >= f.samples);
+            const Series* reference = mixer_first ? one : one2;
+            if (!reference || reference == &s || !f.samples) continue;
+            const double base = reference->runs[size_t(round)].x();
+            if (base > 0) ratios.push_back(f.x() / base);
+        }
+        if (!ratios.empty()) std::printf("  %-10s %.2f  (%zu rounds)\n", s.what, median(ratios), ratios.size());
     }
-    if (with_openal) {
-        const double peer = median(openal.x);
-        std::printf("  %-9s %7.1fx  (%.0f%%)\n", openal.what, peer, 100.0 * median(openal.other));
-        for (const Series& s : series)
-            if (peer > 0) std::printf("  orva %s / openal = %.2f\n", s.what, median(s.x) / peer);
+    if (with_openal && one) {
+        std::vector<double> ratios;
+        for (int round = 0; round < options.rounds; ++round) {
+            const double peer = openal.runs[size_t(round)].x();
+            if (peer > 0) ratios.push_back(one->runs[size_t(round)].x() / peer);
+        }
+        std::printf("orva / OpenAL Soft, both on the first processor: %.2f (median of the rounds' ratios)\n",
+                    median(ratios));
     }
     std::fflush(stdout);
     return 0;
