@@ -147,6 +147,8 @@ struct Figure {
     int apart = 0;          // samples that found them on two processors
     int mixer_on_first = 0; // samples that found the mixer on the first allowed processor
     double x() const { return cpu > 0 ? audio / cpu : 0; }
+    // The same without the host thread's share: what the mixer thread cost.
+    double mixer_x() const { return cpu > host_cpu ? audio / (cpu - host_cpu) : 0; }
     double other_share() const { return elsewhere >= 0 && wall > 0 ? elsewhere / wall : -1; }
 };
 
@@ -461,9 +463,11 @@ double median(std::vector<double> values) {
 }
 
 void print_run(const char* what, const Figure& f) {
-    std::printf("  %-10s %7.1fx real time  cpu %.2f s (host %.3f s), wall %.2f s, %ld voluntary switches, "
-                "%ld polls, other programs %.0f%% of a core",
-                what, f.x(), f.cpu, f.host_cpu, f.wall, f.switches, f.polls, 100.0 * f.other_share());
+    std::printf("  %-10s %7.1fx real time", what, f.x());
+    if (f.polls) std::printf(" (mixer thread alone %.1fx)", f.mixer_x());
+    std::printf("  cpu %.2f s (host %.3f s), wall %.2f s, %ld voluntary switches, %ld polls, "
+                "other programs %.0f%% of a core",
+                f.cpu, f.host_cpu, f.wall, f.switches, f.polls, 100.0 * f.other_share());
     if (f.samples)
         std::printf("; threads apart %.0f%%, mixer on the first processor %.0f%%", 100.0 * f.apart / f.samples,
                     100.0 * f.mixer_on_first / f.samples);
