@@ -3,7 +3,7 @@ target_sources(orva_objects PRIVATE
   mixer/engine.cpp
   mixer/engine_sources.cpp
   mixer/source.cpp
-  mixer/held_status.cpp
+  mixer/published_status.cpp
   mixer/source_exports.cpp
   mixer/input.cpp
   mixer/input_memory.cpp
@@ -37,7 +37,7 @@ if(HORAVOX_TESTS)
   horavox_add_test(orva_mixing_tests
     SOURCES mixer/tests/mixing_test.cpp mixer/tests/engine_test.cpp mixer/tests/virtual_stage_test.cpp
             mixer/tests/later_dsp_test.cpp mixer/tests/spatial_test.cpp
-            mixer/tests/group_test.cpp mixer/tests/offline_test.cpp mixer/tests/held_status_test.cpp
+            mixer/tests/group_test.cpp mixer/tests/offline_test.cpp mixer/tests/published_status_test.cpp
     LIBS orva_internal
     LABELS tsan)
   # Callers and the mixer thread at once; meant for ThreadSanitizer.

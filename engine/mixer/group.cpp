@@ -38,12 +38,12 @@ uint32_t ORVA_CALLBACK group_stop(Source* source) {
 uint32_t ORVA_CALLBACK group_is_eof(Source*) { return 0; }
 
 uint32_t ORVA_CALLBACK group_is_open(Source* source) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     return group_of(source)->open;
 }
 
 uint32_t ORVA_CALLBACK group_current_time(Source* source, ORVA_TIME* out) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     *out = group_of(source)->position;
     return 1;
 }
@@ -53,7 +53,7 @@ void group_status_values(Source* source, StatusValues* out) {
 }
 
 uint32_t ORVA_CALLBACK group_raw_channel_info(Source* source, ORVA_CINFO* out) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     InputGroup* group = group_of(source);
     if (!group->has_format) return 0;
     *out = group->params.cinfo;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "mixer/group.h"
-#include "mixer/held_status.h"
+#include "mixer/published_status.h"
 #include "mixer/mixing.h"
 
 namespace orva::mixer {
@@ -18,7 +18,7 @@ void mix_members(Engine* engine, InputGroup* group, float* destination, uint32_t
     for (MemberSlot* slot : group->members) {
         if (!slot) continue;
         Source* member = slot->queue.source;
-        SourceGuard guard(member);
+        SourceGuard guard(member, SourceGuard::kLeavesStatus);
         if (status_of(member) != kPlaying) continue;
         PumpHold hold(member);
         if (member->relink.load()) {

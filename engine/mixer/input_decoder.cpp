@@ -30,13 +30,13 @@ uint32_t ORVA_CALLBACK decoder_stop(Source* source) {
 // The end test and the position are asked from any thread while the mixer
 // decodes; the source's lock keeps them from running inside a Decode.
 uint32_t ORVA_CALLBACK decoder_is_eof(Source* source) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     ORVA_DECODER_OBJECT* decoder = part_of(source).decoder;
     return decoder->IsEof ? decoder->IsEof(decoder) : 1;
 }
 
 uint32_t ORVA_CALLBACK decoder_is_open(Source* source) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     ORVA_DECODER_OBJECT* decoder = part_of(source).decoder;
     return decoder->IsOpen ? decoder->IsOpen(decoder) : 0;
 }
@@ -46,7 +46,7 @@ const ORVA_POSITION* position_of(ORVA_DECODER_OBJECT* decoder) {
 }
 
 uint32_t ORVA_CALLBACK decoder_current_time(Source* source, ORVA_TIME* out) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     const ORVA_POSITION* position = position_of(part_of(source).decoder);
     if (!position) return fail(ORVA_ERROR_NO_OPERATION);
     *out = position->Current;

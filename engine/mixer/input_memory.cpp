@@ -36,10 +36,10 @@ uint32_t ORVA_CALLBACK memory_stop(Source* source) {
 }
 
 // The end test and the position are asked from any thread while the mixer
-// moves them; the source's lock keeps them whole. While a pump holds it,
-// callers take what memory_status_values gave when the pump took it.
+// moves them; the source's lock keeps them whole. Callers on other threads
+// mostly read what the pump published from memory_status_values instead.
 uint32_t ORVA_CALLBACK memory_is_eof(Source* source) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     const MemoryInputPart& part = part_of(source);
     return part.offset >= part.end ? 1 : 0;
 }
@@ -47,7 +47,7 @@ uint32_t ORVA_CALLBACK memory_is_eof(Source* source) {
 uint32_t ORVA_CALLBACK memory_is_open(Source* source) { return part_of(source).open; }
 
 uint32_t ORVA_CALLBACK memory_current_time(Source* source, ORVA_TIME* out) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     *out = part_of(source).position;
     return 1;
 }

@@ -40,7 +40,7 @@ uint32_t ORVA_CALLBACK encoder_is_open(Source* source) {
 }
 
 uint32_t ORVA_CALLBACK encoder_current_time(Source* source, ORVA_TIME* out) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     ORVA_ENCODER_OBJECT* encoder = part_of(source).encoder;
     const ORVA_POSITION* position = encoder->GetCurPos ? encoder->GetCurPos(encoder) : nullptr;
     if (!position) return fail(ORVA_ERROR_NO_OPERATION);

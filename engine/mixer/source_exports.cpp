@@ -4,7 +4,7 @@
 #include "core/last_error.h"
 #include "mixer/engine.h"
 #include "mixer/group.h"
-#include "mixer/held_status.h"
+#include "mixer/published_status.h"
 #include "mixer/input.h"
 #include "mixer/output.h"
 
@@ -112,15 +112,15 @@ ORVA_EXPORT(uint32_t) ORVA_Source_GetUserData(ORVA_HANDLE source, uint32_t* out)
     return s ? write_out(out, s->user_data) : 0;
 }
 
-// Polled by players while the mixer works: when a pump holds the source's
-// lock, the values it published then answer instead of a wait for the lock.
+// Polled by players while the mixer works: what the pump published answers
+// without the source's lock while it holds.
 ORVA_EXPORT(uint32_t) ORVA_Source_IsEof(ORVA_HANDLE source, uint32_t* out) {
     Source* s = source_of(source);
     if (!s) return 0;
     if (!out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (!s->ops.is_eof) return fail(ORVA_ERROR_NO_OPERATION);
-    StatusValues held{};
-    *out = held_status_instead(s, &held) && held.has_eof ? held.eof : s->ops.is_eof(s);
+    StatusValues published{};
+    *out = published_status(s, &published) && published.has_eof ? published.eof : s->ops.is_eof(s);
     return 1;
 }
 
@@ -129,9 +129,9 @@ ORVA_EXPORT(uint32_t) ORVA_Source_GetCurTime(ORVA_HANDLE source, ORVA_TIME* out)
     if (!s) return 0;
     if (!out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (!s->ops.current_time) return fail(ORVA_ERROR_NO_OPERATION);
-    StatusValues held{};
-    if (held_status_instead(s, &held) && held.has_time) {
-        *out = held.time;
+    StatusValues published{};
+    if (published_status(s, &published) && published.has_time) {
+        *out = published.time;
         return 1;
     }
     return s->ops.current_time(s, out);

@@ -1,8 +1,10 @@
-// A caller asking for a source's end and position while the mixer holds the
-// source's lock for a pump gets an answer at once: the one it would have had
-// just before the pump took the lock. The mixer's own callbacks still see
-// the source as it is. An input that ends during the pump tells its end as
-// soon as its status tells it stopped.
+// Callers on other threads read a source's end and position as the mixer
+// published them. While the mixer holds the source's lock for a pump they
+// get an answer at once: the one they would have had just before the pump
+// took the lock; the mixer's own callbacks still see the source as it is.
+// An input that ends during the pump tells its end as soon as its status
+// tells it stopped. Between pumps, a change made through the interface is
+// seen at once, never hidden by what was published before it.
 //
 // The test runs the cycle on a thread of its own and stops it inside the
 // pump with a later DSP that waits at a gate: there the pump holds both the
@@ -95,17 +97,17 @@ uint32_t play_status(ORVA_HANDLE source) {
     return status;
 }
 
-class HeldStatusTest : public MixerTest {
+class PublishedStatusTest : public MixerTest {
 protected:
     void SetUp() override {
         MixerTest::SetUp();
         output = add_static_output(out, kMono, kRate);
-        gate = GateDsp::make(ins);
     }
 
     // An input over `samples` with the gate in its later chain, played once.
     ORVA_HANDLE gated_input(const std::vector<float>& samples) {
         ORVA_HANDLE input = add_static_input(samples, kMono, kRate);
+        gate = GateDsp::make(ins);
         gate->input = input;
         EXPECT_EQ(ORVA_Input_AddLaterDSP(input, gate), 1u);
         EXPECT_EQ(ORVA_Input_Play(input, nullptr), 1u);
@@ -136,7 +138,7 @@ protected:
     }
 
     void finish_cycle() {
-        gate->release();
+        if (gate) gate->release();
         if (mixer.joinable()) mixer.join();
     }
 
@@ -153,7 +155,7 @@ protected:
 
 // Mid-stream the input and the output answer with their positions from
 // before the pump: what it read and wrote meanwhile shows once it is done.
-TEST_F(HeldStatusTest, SourcesHeldByThePumpAnswerWithTheirStateBeforeIt) {
+TEST_F(PublishedStatusTest, SourcesHeldByThePumpAnswerWithTheirStateBeforeIt) {
     const std::vector<float> samples(4 * kCycleFrames, 0.25f);
     ORVA_HANDLE input = gated_input(samples);
     cycle();
@@ -181,7 +183,7 @@ TEST_F(HeldStatusTest, SourcesHeldByThePumpAnswerWithTheirStateBeforeIt) {
 
 // An input that ends in the pump: once its status reads stopped, its end
 // and its final position read so too, while the pump still holds it.
-TEST_F(HeldStatusTest, AnInputThatEndsInThePumpTellsItsEndWithItsStatus) {
+TEST_F(PublishedStatusTest, AnInputThatEndsInThePumpTellsItsEndWithItsStatus) {
     const std::vector<float> samples(kCycleFrames * 3 / 4, 0.25f);
     ORVA_HANDLE input = gated_input(samples);
     ASSERT_EQ(status_of(input).eof, 0u);
@@ -195,6 +197,52 @@ TEST_F(HeldStatusTest, AnInputThatEndsInThePumpTellsItsEndWithItsStatus) {
     EXPECT_EQ(after.eof, 1u);
     EXPECT_EQ(held.time.value, after.time.value);
     EXPECT_GT(held.time.value, 0.0);
+}
+
+// What a pump published never outlives a change made between pumps.
+TEST_F(PublishedStatusTest, AChangeBetweenPumpsIsSeenAtOnce) {
+    const ORVA_TIME ten_ms{ORVA_TIME_MILLISECONDS, 0, 10.0};
+    const ORVA_TIME past_the_end{ORVA_TIME_MILLISECONDS, 0, 1000.0};
+    struct Change {
+        const char* what;
+        bool on_output;
+        void (*apply)(ORVA_HANDLE source, const ORVA_TIME& ten_ms, const ORVA_TIME& past_the_end);
+        uint32_t eof;
+        double position_ms;
+    };
+    const Change changes[] = {
+        {"a seek", false,
+         [](ORVA_HANDLE input, const ORVA_TIME& at, const ORVA_TIME&) { ORVA_Input_Seek(input, &at); }, 0, 10.0},
+        {"a seek to the end", false,
+         [](ORVA_HANDLE input, const ORVA_TIME&, const ORVA_TIME& end) { ORVA_Input_Seek(input, &end); }, 1, 100.0},
+        {"a stop and a new play", false,
+         [](ORVA_HANDLE input, const ORVA_TIME&, const ORVA_TIME&) {
+             ORVA_Input_Stop(input);
+             ORVA_Input_Play(input, nullptr);
+         },
+         0, 0.0},
+        {"the output restarted", true,
+         [](ORVA_HANDLE output, const ORVA_TIME&, const ORVA_TIME&) {
+             ORVA_Output_Terminate(output);
+             ORVA_Output_Startup(output);
+         },
+         0, 0.0},
+    };
+    const std::vector<float> samples(4 * kCycleFrames, 0.25f);  // 100 ms
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        ORVA_HANDLE input = add_static_input(samples, kMono, kRate);
+        ASSERT_EQ(ORVA_Input_Play(input, nullptr), 1u);
+        cycle();
+        cycle();
+        ORVA_HANDLE source = change.on_output ? output : input;
+        ASSERT_NE(status_of(source).time.value, change.position_ms);
+        change.apply(source, ten_ms, past_the_end);
+        const Status status = status_of(source);
+        EXPECT_EQ(status.eof, change.eof);
+        EXPECT_EQ(status.time.value, change.position_ms);
+        ASSERT_EQ(ORVA_Engine_DeleteSource(engine, input), 1u);
+    }
 }
 
 }  // namespace
