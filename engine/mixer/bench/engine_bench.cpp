@@ -7,24 +7,27 @@
 //
 // The figure is "x real time": seconds of audio the output received per
 // second of CPU time of the whole process (every thread: the mixer's and the
-// host's), between two marks of the same run. Each round measures the
-// engine with its two threads placed three ways:
-//   one core  mixer and host on the first allowed processor (as taskset -c 0);
-//   free      wherever the system puts them;
-//   split     mixer on the first allowed processor, host on the second;
-// and on request (--placements) "one2" and "split2", the same with the
-// mixer on the second processor.
-// The reference is the one-core figure of the same run: free and split
-// against it show what the engine costs when the host sits on another core.
+// host's), between two marks of the same run; each orva run also tells it
+// for the mixer thread alone. Each round measures the engine with its two
+// threads placed five ways (--placements chooses among them):
+//   one       mixer and host on the first allowed processor (as taskset -c 0);
+//   one2      both on the second;
+//   split     mixer on the first, host on the second;
+//   split2    mixer on the second, host on the first;
+//   free      wherever the system puts them.
+// On a virtual machine one processor may run slower than the other for a
+// while, whatever runs on it, so the cross-core cost is each placement on
+// two processors against both threads on the processor its mixer ran on,
+// in the same round: 1.00 when the host on another core costs nothing.
 //
 // With OpenAL Soft found at build time (ALC_SOFT_loopback), each round also
 // renders the same 32 inputs through OpenAL Soft's loopback device, its
-// cubic resampler, into 7.1 F32 at 44100 Hz on the calling thread, and the
-// summary prints orva against it. OpenAL Soft is a peer to compare with,
-// and only here.
+// cubic resampler, into 7.1 F32 at 44100 Hz on the first processor, and the
+// summary prints orva's one-core figure against it, round by round. OpenAL
+// Soft is a peer to compare with, and only here.
 //
 //   orva_engine_bench [--seconds S] [--rounds R] [--inputs N] [--poll-ms M]
-//                     [--placements one,free,split,one2,split2] [--no-status]
+//                     [--placements one,one2,split,split2,free] [--no-status]
 //                     [--no-openal]
 //
 // --poll-ms 0 polls without sleeping between the rounds (yielding only);
@@ -32,8 +35,7 @@
 // Every run also prints how much of a core other programs used meanwhile
 // (on a shared machine, runs beside a busy neighbour are noise), and how
 // often the host found itself on another processor than the mixer and the
-// mixer on the first allowed one: on a virtual machine one processor may
-// run slower than the other for a while, whatever runs on it.
+// mixer on the first allowed one.
 #include <dirent.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -525,7 +527,7 @@ bool parse_placements(const std::string& list, std::vector<Placement>* out) {
 int usage() {
     std::fprintf(stderr,
                  "usage: orva_engine_bench [--seconds S] [--rounds R] [--inputs N] [--poll-ms M]\n"
-                 "                         [--placements one,free,split,one2,split2] [--no-status] [--no-openal]\n");
+                 "                         [--placements one,one2,split,split2,free] [--no-status] [--no-openal]\n");
     return 2;
 }
 
