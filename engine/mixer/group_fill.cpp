@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "mixer/group.h"
-#include "mixer/published_status.h"
 #include "mixer/mixing.h"
+#include "mixer/published_status.h"
 
 namespace orva::mixer {
 

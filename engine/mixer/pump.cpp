@@ -6,11 +6,11 @@
 
 #include "mixer/engine.h"
 #include "mixer/group.h"
-#include "mixer/published_status.h"
 #include "mixer/input.h"
 #include "mixer/listener.h"
 #include "mixer/mixing.h"
 #include "mixer/output.h"
+#include "mixer/published_status.h"
 #include "mixer/virtual_stage.h"
 
 namespace orva::mixer {

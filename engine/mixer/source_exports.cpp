@@ -4,9 +4,9 @@
 #include "core/last_error.h"
 #include "mixer/engine.h"
 #include "mixer/group.h"
-#include "mixer/published_status.h"
 #include "mixer/input.h"
 #include "mixer/output.h"
+#include "mixer/published_status.h"
 
 using namespace orva;
 using namespace orva::mixer;
