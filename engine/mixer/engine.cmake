@@ -3,6 +3,7 @@ target_sources(orva_objects PRIVATE
   mixer/engine.cpp
   mixer/engine_sources.cpp
   mixer/source.cpp
+  mixer/published_status.cpp
   mixer/source_exports.cpp
   mixer/input.cpp
   mixer/input_memory.cpp
@@ -36,7 +37,7 @@ if(HORAVOX_TESTS)
   horavox_add_test(orva_mixing_tests
     SOURCES mixer/tests/mixing_test.cpp mixer/tests/engine_test.cpp mixer/tests/virtual_stage_test.cpp
             mixer/tests/later_dsp_test.cpp mixer/tests/spatial_test.cpp
-            mixer/tests/group_test.cpp mixer/tests/offline_test.cpp
+            mixer/tests/group_test.cpp mixer/tests/offline_test.cpp mixer/tests/published_status_test.cpp
     LIBS orva_internal
     LABELS tsan)
   # Callers and the mixer thread at once; meant for ThreadSanitizer.
@@ -52,6 +53,17 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT HORAVOX_SANITIZE AND NOT HORAVOX_TSAN)
   if(benchmark_FOUND)
     add_executable(orva_pump_bench mixer/bench/pump_bench.cpp)
     target_link_libraries(orva_pump_bench PRIVATE orva_internal benchmark::benchmark)
+  endif()
+  # The whole engine, its own mixer thread and a polling host (tools/bench-engine);
+  # beside it OpenAL Soft's loopback rendering of the same inputs, when found.
+  add_executable(orva_engine_bench mixer/bench/engine_bench.cpp)
+  target_link_libraries(orva_engine_bench PRIVATE orva)
+  find_package(OpenAL QUIET)
+  if(OPENAL_FOUND)
+    # FindOpenAL's include folder holds al.h itself.
+    target_include_directories(orva_engine_bench PRIVATE ${OPENAL_INCLUDE_DIR})
+    target_link_libraries(orva_engine_bench PRIVATE ${OPENAL_LIBRARY})
+    target_compile_definitions(orva_engine_bench PRIVATE ORVA_BENCH_OPENAL)
   endif()
 endif()
 

@@ -190,7 +190,7 @@ uint32_t run_cycle(Engine* engine) {
     platform::lock_enter(&engine->input_table_lock);
     for (InputSlot* input : engine->input_slots) {
         if (!input) continue;
-        SourceGuard guard(input->source);
+        SourceGuard guard(input->source, SourceGuard::kLeavesStatus);  // the queues only
         const uint32_t consumed = input->consumed == kNotConsumed ? 0 : input->consumed;
         input->consumed = kNotConsumed;
         input->ended_in_cycle = false;

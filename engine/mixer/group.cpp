@@ -38,18 +38,22 @@ uint32_t ORVA_CALLBACK group_stop(Source* source) {
 uint32_t ORVA_CALLBACK group_is_eof(Source*) { return 0; }
 
 uint32_t ORVA_CALLBACK group_is_open(Source* source) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     return group_of(source)->open;
 }
 
 uint32_t ORVA_CALLBACK group_current_time(Source* source, ORVA_TIME* out) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     *out = group_of(source)->position;
     return 1;
 }
 
+void group_status_values(Source* source, StatusValues* out) {
+    *out = StatusValues{true, 0, true, group_of(source)->position};
+}
+
 uint32_t ORVA_CALLBACK group_raw_channel_info(Source* source, ORVA_CINFO* out) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     InputGroup* group = group_of(source);
     if (!group->has_format) return 0;
     *out = group->params.cinfo;
@@ -245,7 +249,7 @@ InputGroup* create_group(ORVA_INSTANCE* instance, uint32_t scale_mix) {
     input.duration = group_duration;
     init_source(&input.source, group_close, ORVA_KIND_INPUT_GROUP, instance);
     input.source.ops = SourceOps{group_start, group_stop, group_is_eof, group_is_open, group_current_time,
-                                 group_raw_channel_info};
+                                 group_raw_channel_info, group_status_values};
     for (uint8_t& byte : group->member_free_ids) byte = 0xFF;
     group->priority_sum.store(0);
     group->params.head_dampen = 0.25f;

@@ -4,6 +4,7 @@
 
 #include "mixer/group.h"
 #include "mixer/mixing.h"
+#include "mixer/published_status.h"
 
 namespace orva::mixer {
 
@@ -17,8 +18,9 @@ void mix_members(Engine* engine, InputGroup* group, float* destination, uint32_t
     for (MemberSlot* slot : group->members) {
         if (!slot) continue;
         Source* member = slot->queue.source;
-        SourceGuard guard(member);
+        SourceGuard guard(member, SourceGuard::kLeavesStatus);
         if (status_of(member) != kPlaying) continue;
+        PumpHold hold(member);
         if (member->relink.load()) {
             build_link(slot->queue.mix, group->params, group->scale_mix, &slot->link.converter);
             member->relink.store(0);

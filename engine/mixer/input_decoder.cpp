@@ -30,13 +30,13 @@ uint32_t ORVA_CALLBACK decoder_stop(Source* source) {
 // The end test and the position are asked from any thread while the mixer
 // decodes; the source's lock keeps them from running inside a Decode.
 uint32_t ORVA_CALLBACK decoder_is_eof(Source* source) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     ORVA_DECODER_OBJECT* decoder = part_of(source).decoder;
     return decoder->IsEof ? decoder->IsEof(decoder) : 1;
 }
 
 uint32_t ORVA_CALLBACK decoder_is_open(Source* source) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     ORVA_DECODER_OBJECT* decoder = part_of(source).decoder;
     return decoder->IsOpen ? decoder->IsOpen(decoder) : 0;
 }
@@ -46,11 +46,23 @@ const ORVA_POSITION* position_of(ORVA_DECODER_OBJECT* decoder) {
 }
 
 uint32_t ORVA_CALLBACK decoder_current_time(Source* source, ORVA_TIME* out) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     const ORVA_POSITION* position = position_of(part_of(source).decoder);
     if (!position) return fail(ORVA_ERROR_NO_OPERATION);
     *out = position->Current;
     return 1;
+}
+
+// With the lock held, by the pump: the decoder's own answers, as
+// decoder_is_eof and decoder_current_time give them; no position when the
+// decoder keeps none (the callers then fail as decoder_current_time does).
+void decoder_status_values(Source* source, StatusValues* out) {
+    ORVA_DECODER_OBJECT* decoder = part_of(source).decoder;
+    const ORVA_POSITION* position = position_of(decoder);
+    out->has_eof = true;
+    out->eof = decoder->IsEof ? decoder->IsEof(decoder) : 1;
+    out->has_time = position != nullptr;
+    if (position) out->time = position->Current;
 }
 
 uint32_t ORVA_CALLBACK decoder_raw_channel_info(Source* source, ORVA_CINFO* out) {
@@ -109,7 +121,7 @@ uint32_t make_input(ORVA_INSTANCE* instance, const ORVA_FILEPARAM& file, ORVA_SO
     part.sound = sound;
     part.decoder = decoder;
     input->source.ops = SourceOps{decoder_start, decoder_stop, decoder_is_eof, decoder_is_open, decoder_current_time,
-                                  decoder_raw_channel_info};
+                                  decoder_raw_channel_info, decoder_status_values};
     input->read = decoder_read;
     input->seek = decoder_seek;
     input->duration = decoder_duration;

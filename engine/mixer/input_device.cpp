@@ -58,7 +58,7 @@ ORVA_EXPORT(uint32_t) ORVA_Input_CreateByDevice(ORVA_INSTANCE* instance, ORVA_HA
     part.device = object;
     part.setting = *setting;
     input->source.ops = SourceOps{device_start, device_stop, device_is_eof, device_is_open, device_current_time,
-                                  device_raw_channel_info};
+                                  device_raw_channel_info, nullptr};  // the device answers without the lock
     input->read = device_read;
     input->seek = device_seek;
     input->duration = device_duration;

@@ -36,9 +36,10 @@ uint32_t ORVA_CALLBACK memory_stop(Source* source) {
 }
 
 // The end test and the position are asked from any thread while the mixer
-// moves them; the source's lock (recursive, short-held) keeps them whole.
+// moves them; the source's lock keeps them whole. Callers on other threads
+// mostly read what the pump published from memory_status_values instead.
 uint32_t ORVA_CALLBACK memory_is_eof(Source* source) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     const MemoryInputPart& part = part_of(source);
     return part.offset >= part.end ? 1 : 0;
 }
@@ -46,9 +47,14 @@ uint32_t ORVA_CALLBACK memory_is_eof(Source* source) {
 uint32_t ORVA_CALLBACK memory_is_open(Source* source) { return part_of(source).open; }
 
 uint32_t ORVA_CALLBACK memory_current_time(Source* source, ORVA_TIME* out) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     *out = part_of(source).position;
     return 1;
+}
+
+void memory_status_values(Source* source, StatusValues* out) {
+    const MemoryInputPart& part = part_of(source);
+    *out = StatusValues{true, part.offset >= part.end ? 1u : 0u, true, part.position};
 }
 
 uint32_t ORVA_CALLBACK memory_raw_channel_info(Source* source, ORVA_CINFO* out) {
@@ -129,7 +135,7 @@ uint32_t make_input(ORVA_INSTANCE* instance, const ORVA_CINFO& cinfo, const Memo
     part.position = ORVA_TIME{ORVA_Ins_GetDefaultTimeUnit(instance), 0, 0.0};
     part.duration = ORVA_TIME{ORVA_TIME_FRAMES, 0, double(total_frames(part))};
     input->source.ops = SourceOps{memory_start, memory_stop, memory_is_eof, memory_is_open, memory_current_time,
-                                  memory_raw_channel_info};
+                                  memory_raw_channel_info, memory_status_values};
     input->read = memory_read;
     input->seek = memory_seek;
     input->duration = memory_duration;

@@ -57,7 +57,7 @@ ORVA_EXPORT(uint32_t) ORVA_Output_CreateByDevice(ORVA_INSTANCE* instance, ORVA_H
     part.setting.UserWords[0] = 0;
     part.setting.UserWords[1] = 0;
     output->source.ops = SourceOps{device_start, device_stop, device_is_eof, device_is_open, device_current_time,
-                                   device_raw_channel_info};
+                                   device_raw_channel_info, nullptr};  // the device answers without the lock
     output->write = device_write;
     output->buffer_length = device_buffer_length;
     output->release_kind = release_device;

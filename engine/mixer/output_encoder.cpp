@@ -40,12 +40,22 @@ uint32_t ORVA_CALLBACK encoder_is_open(Source* source) {
 }
 
 uint32_t ORVA_CALLBACK encoder_current_time(Source* source, ORVA_TIME* out) {
-    SourceGuard guard(source);
+    SourceGuard guard(source, SourceGuard::kLeavesStatus);
     ORVA_ENCODER_OBJECT* encoder = part_of(source).encoder;
     const ORVA_POSITION* position = encoder->GetCurPos ? encoder->GetCurPos(encoder) : nullptr;
     if (!position) return fail(ORVA_ERROR_NO_OPERATION);
     *out = position->Current;
     return 1;
+}
+
+// With the lock held, by the pump: the position alone. The end test does
+// not take the lock and is asked of the encoder itself.
+void encoder_status_values(Source* source, StatusValues* out) {
+    ORVA_ENCODER_OBJECT* encoder = part_of(source).encoder;
+    const ORVA_POSITION* position = encoder->GetCurPos ? encoder->GetCurPos(encoder) : nullptr;
+    out->has_eof = false;
+    out->has_time = position != nullptr;
+    if (position) out->time = position->Current;
 }
 
 uint32_t ORVA_CALLBACK encoder_raw_channel_info(Source* source, ORVA_CINFO* out) {
@@ -120,7 +130,7 @@ ORVA_EXPORT(uint32_t) ORVA_Output_CreateByEncoder(ORVA_INSTANCE* instance, ORVA_
     part.sounds = sounds;
     part.encoder = static_cast<ORVA_ENCODER_OBJECT*>(encoder);
     output->source.ops = SourceOps{encoder_start, encoder_stop, encoder_is_eof, encoder_is_open, encoder_current_time,
-                                   encoder_raw_channel_info};
+                                   encoder_raw_channel_info, encoder_status_values};
     output->write = encoder_write;
     output->buffer_length = encoder_buffer_length;
     output->release_kind = release_encoder;

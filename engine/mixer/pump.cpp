@@ -10,6 +10,7 @@
 #include "mixer/listener.h"
 #include "mixer/mixing.h"
 #include "mixer/output.h"
+#include "mixer/published_status.h"
 #include "mixer/virtual_stage.h"
 
 namespace orva::mixer {
@@ -43,9 +44,11 @@ float* data_of(ORVA_FRAMEBUFFER* buffer) {
 }
 
 // The end of an input found while mixing: stopped like ORVA_Input_Stop
-// (input lock held).
+// (input lock held). A caller that reads the status can then ask for the
+// end at once: the end is published before the status tells it.
 void end_input(Input* input) {
     if (input->source.ops.stop) input->source.ops.stop(&input->source);
+    republish_status(&input->source);
     input->source.status.store(kStopped);
 }
 
@@ -300,7 +303,8 @@ void mix_input(Engine* engine, InputSlot* slot, Input* input, Link* link, const 
 void pump(Engine* engine, OutputSlot* slot, const KernelSet& kernels, uint32_t* pause_ms, uint32_t* latency_ms) {
     Output* output = slot->output;
     Source* out_source = &output->source;
-    SourceGuard output_guard(out_source);
+    SourceGuard output_guard(out_source, SourceGuard::kLeavesStatus);
+    PumpHold output_hold(out_source);
     *pause_ms = kDefaultPauseWish;
     *latency_ms = 0;
 
@@ -333,10 +337,11 @@ void pump(Engine* engine, OutputSlot* slot, const KernelSet& kernels, uint32_t* 
             InputSlot* input_slot = slot->inputs[id];
             if (!input_slot) continue;
             Source* in_source = input_slot->source;
-            SourceGuard input_guard(in_source);
+            SourceGuard input_guard(in_source, SourceGuard::kLeavesStatus);
             // An input that ended while an earlier output was pumped still
             // has its last frames queued for this one.
             if (status_of(in_source) != kPlaying && !input_slot->ended_in_cycle) continue;
+            PumpHold input_hold(in_source);
             playing_mask |= 1u << id;
             relink_if_changed(input_of(in_source)->listener);
             if (in_source->relink.load()) {

@@ -42,6 +42,9 @@ void init_source(Source* source, ORVA_CLOSEPROC close, uint32_t kind, ORVA_INSTA
     source->loop_counter.store(1);
     source->priority.store(kDefaultPriority);
     source->user_data = 0;
+    source->published.sequence.store(0);
+    source->published.has.store(0);
+    source->published.held.store(0);
     platform::lock_init(&source->lock);
 }
 

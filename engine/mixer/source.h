@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "mixer/published_status.h"
 #include "orva.h"
 #include "platform/platform.h"
 
@@ -33,6 +34,10 @@ struct SourceOps {
     uint32_t (ORVA_CALLBACK* is_open)(Source* source);
     uint32_t (ORVA_CALLBACK* current_time)(Source* source, ORVA_TIME* out);
     uint32_t (ORVA_CALLBACK* raw_channel_info)(Source* source, ORVA_CINFO* out);
+    // For kinds whose end and position live under the source's lock: what
+    // is_eof and current_time would answer, with the lock held. The pump
+    // publishes it for callers on other threads.
+    void (*status_values)(Source* source, StatusValues* out);
 };
 
 // Fields the mixer thread reads without the lock (status, relink, loop
@@ -53,6 +58,7 @@ struct Source {
     std::atomic<uint32_t> priority;
     uint32_t user_data;
     SourceOps ops;
+    PublishedStatus published;         // written under `lock`, read without it
 };
 
 inline bool is_input_side(const Source* source) { return (source->header.Kind & ORVA_KIND_INPUT_SIDE) != 0; }
@@ -68,9 +74,16 @@ void init_source(Source* source, ORVA_CLOSEPROC close, uint32_t kind, ORVA_INSTA
 // Releases what init_source and the DSP chain made (not the record).
 void release_source(Source* source);
 
+// Whoever holds a source's lock may change what its end and position read,
+// so taking it drops what the mixer published; holders that only read them,
+// or that publish themselves (the pump), say they leave the status alone.
 class SourceGuard {
 public:
-    explicit SourceGuard(Source* source) : source_(source) { platform::lock_enter(&source_->lock); }
+    enum Use { kMayChangeStatus, kLeavesStatus };
+    explicit SourceGuard(Source* source, Use use = kMayChangeStatus) : source_(source) {
+        platform::lock_enter(&source_->lock);
+        if (use == kMayChangeStatus) drop_published_status(source_);
+    }
     ~SourceGuard() { platform::lock_leave(&source_->lock); }
     SourceGuard(const SourceGuard&) = delete;
     SourceGuard& operator=(const SourceGuard&) = delete;

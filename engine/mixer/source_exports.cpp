@@ -6,6 +6,7 @@
 #include "mixer/group.h"
 #include "mixer/input.h"
 #include "mixer/output.h"
+#include "mixer/published_status.h"
 
 using namespace orva;
 using namespace orva::mixer;
@@ -111,12 +112,15 @@ ORVA_EXPORT(uint32_t) ORVA_Source_GetUserData(ORVA_HANDLE source, uint32_t* out)
     return s ? write_out(out, s->user_data) : 0;
 }
 
+// Polled by players while the mixer works: what the pump published answers
+// without the source's lock while it holds.
 ORVA_EXPORT(uint32_t) ORVA_Source_IsEof(ORVA_HANDLE source, uint32_t* out) {
     Source* s = source_of(source);
     if (!s) return 0;
     if (!out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (!s->ops.is_eof) return fail(ORVA_ERROR_NO_OPERATION);
-    *out = s->ops.is_eof(s);
+    StatusValues published{};
+    *out = published_status(s, &published) && published.has_eof ? published.eof : s->ops.is_eof(s);
     return 1;
 }
 
@@ -125,6 +129,11 @@ ORVA_EXPORT(uint32_t) ORVA_Source_GetCurTime(ORVA_HANDLE source, ORVA_TIME* out)
     if (!s) return 0;
     if (!out) return fail(ORVA_ERROR_INVALID_ARGUMENT);
     if (!s->ops.current_time) return fail(ORVA_ERROR_NO_OPERATION);
+    StatusValues published{};
+    if (published_status(s, &published) && published.has_time) {
+        *out = published.time;
+        return 1;
+    }
     return s->ops.current_time(s, out);
 }
 

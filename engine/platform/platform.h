@@ -25,6 +25,8 @@ struct Lock {
 void lock_init(Lock* lock);
 void lock_destroy(Lock* lock);
 void lock_enter(Lock* lock);
+// Enters when no other thread holds the lock; false at once otherwise.
+bool lock_try_enter(Lock* lock);
 void lock_leave(Lock* lock);
 
 // Auto-reset event. A signal releases one waiter; with no waiter it stays

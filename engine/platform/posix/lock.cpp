@@ -18,6 +18,7 @@ void lock_init(Lock* lock) {
 }
 void lock_destroy(Lock* lock) { pthread_mutex_destroy(mutex(lock)); }
 void lock_enter(Lock* lock) { pthread_mutex_lock(mutex(lock)); }
+bool lock_try_enter(Lock* lock) { return pthread_mutex_trylock(mutex(lock)) == 0; }
 void lock_leave(Lock* lock) { pthread_mutex_unlock(mutex(lock)); }
 
 }  // namespace orva::platform

@@ -14,6 +14,7 @@ static CRITICAL_SECTION* section(Lock* lock) { return reinterpret_cast<CRITICAL_
 void lock_init(Lock* lock) { InitializeCriticalSection(section(lock)); }
 void lock_destroy(Lock* lock) { DeleteCriticalSection(section(lock)); }
 void lock_enter(Lock* lock) { EnterCriticalSection(section(lock)); }
+bool lock_try_enter(Lock* lock) { return TryEnterCriticalSection(section(lock)) != 0; }
 void lock_leave(Lock* lock) { LeaveCriticalSection(section(lock)); }
 
 }  // namespace orva::platform
