@@ -49,7 +49,7 @@ VectorLevel processor_vector_level();
 // Routines for some cells of the matrix built for a higher level; null where
 // the lower levels' routine serves. SSSE3: the general converters that read
 // or write packed samples. AVX2: F32 to and from the 1-, 2- and 4-byte
-// integer classes.
+// integer classes and the packed classes.
 extern const ORVA_CVTPROC kPackedConverterMatrixSsse3[kMatrixSize][kMatrixSize];
 extern const ORVA_CVTPROC kConverterMatrixAvx2[kMatrixSize][kMatrixSize];
 

@@ -30,8 +30,13 @@ struct VisitOrder {
 };
 
 inline VisitOrder visit_order(const void* src, const void* dst, size_t count, size_t in_width, size_t out_width) {
-    const int64_t delta = int64_t(uint64_t(reinterpret_cast<uintptr_t>(dst))) -
-                          int64_t(uint64_t(reinterpret_cast<uintptr_t>(src)));
+    // Buffers that do not overlap: one upward run, the order the converters'
+    // fused loops work in (a destination anywhere above the source would
+    // otherwise be visited downward).
+    const uintptr_t src_begin = reinterpret_cast<uintptr_t>(src), dst_begin = reinterpret_cast<uintptr_t>(dst);
+    if (src_begin + count * in_width <= dst_begin || dst_begin + count * out_width <= src_begin)
+        return VisitOrder{count, true};
+    const int64_t delta = int64_t(uint64_t(dst_begin)) - int64_t(uint64_t(src_begin));
     auto clamped = [count](int64_t pivot) { return pivot <= 0 ? size_t(0) : uint64_t(pivot) >= count ? count : size_t(pivot); };
     if (out_width == in_width) return VisitOrder{count, delta <= 0};
     if (out_width > in_width) {
