@@ -225,7 +225,8 @@ __m256 frame_sum(const float* frame, const MixPlan& plan) {
 void add_to(float* out, __m256 sum) { _mm256_storeu_ps(out, _mm256_add_ps(_mm256_loadu_ps(out), sum)); }
 
 // Adds the matrixed sums of kBlock interpolated frames (x, kIns floats per
-// frame) to kBlock output frames at out.
+// frame) to kBlock output frames at out. Inlined into the block loop, where
+// the weights stay in registers and the layout's test is hoisted.
 template <uint32_t kIns>
 inline __attribute__((always_inline)) void mix_block(const float* x, const MixPlan& plan, float* out) {
     switch (plan.layout) {
@@ -339,8 +340,8 @@ uint32_t convert_and_mix(ConverterState* state, float* destination, uint32_t out
     mode = effective_mode(state->step, mode);
     WeightedMatrix weighted;
     weigh_matrix(*state, weight, &weighted);
-    const BlockRun run{destination, output_frames, source,          available,
-                       resampler_taps(mode).after, state->step, plan_mix(weighted, ins, outs)};
+    const BlockRun run{destination, output_frames, source, available, resampler_taps(mode).after, state->step,
+                       plan_mix(weighted, ins, outs)};
 
     uint32_t fraction = state->fraction & kFractionMask;
     uint64_t position = 0;
