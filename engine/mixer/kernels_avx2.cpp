@@ -15,8 +15,12 @@
 // Only the code below is built for AVX2. The inline helpers included above
 // stay baseline code wherever the compiler emits them on their own, so the
 // linker cannot hand the other sets a copy that runs AVX2 instructions.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace orva::mixer {
 
@@ -397,7 +401,11 @@ void multiply_add_and_clip(float* destination, const float* source, uint32_t sam
 
 }  // namespace orva::mixer
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 namespace orva::mixer {
 
