@@ -36,6 +36,21 @@ int sample_class(ORVA_SFMT sfmt);
 // Bytes per sample that the routines of a class read or write.
 unsigned class_width(int sample_class);
 
+// The same as constants for the routines' loops. Static: every file gets its
+// own copy, so the files built for wider instruction sets never hand one of
+// theirs to the baseline through the linker.
+static constexpr unsigned width_of(int sample_class) {
+    return sample_class == kClassSigned8 || sample_class == kClassUnsigned8 ? 1
+           : sample_class == kClassSigned16                                 ? 2
+           : sample_class == kClassPackedLE || sample_class == kClassPackedBE ? 3
+                                                                              : 4;
+}
+
+// Valid bits a class's samples can hold (F32 ignores its bits).
+static constexpr unsigned max_bits_of(int sample_class) {
+    return sample_class == kClassPackedLE || sample_class == kClassPackedBE ? 24 : width_of(sample_class) * 8;
+}
+
 // The converter matrix: [source class or 0][destination class or 1..3].
 extern const ORVA_CVTPROC kConverterMatrix[kMatrixSize][kMatrixSize];
 

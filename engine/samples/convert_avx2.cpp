@@ -15,18 +15,6 @@ namespace orva::samples {
 
 namespace {
 
-constexpr size_t width_of(int sample_class) {
-    return sample_class == kClassSigned8 || sample_class == kClassUnsigned8 ? 1
-           : sample_class == kClassSigned16                                 ? 2
-           : sample_class == kClassPackedLE || sample_class == kClassPackedBE ? 3
-                                                                              : 4;
-}
-
-// Valid bits a class's samples can hold (F32 ignores its bits).
-constexpr unsigned max_bits_of(int sample_class) {
-    return sample_class == kClassPackedLE || sample_class == kClassPackedBE ? 24 : unsigned(width_of(sample_class)) * 8;
-}
-
 // The low byte of a bits argument within 1..max, as the baseline reads it.
 unsigned valid_bits(uint32_t bits_argument, unsigned max) {
     const unsigned bits = bits_argument & 0xFFu;

@@ -34,18 +34,6 @@ namespace orva::samples::general {
 
 constexpr size_t kBlock = 512;  // samples per block: 2 KiB of intermediate words
 
-constexpr unsigned width_of(int sample_class) {
-    return sample_class == kClassSigned8 || sample_class == kClassUnsigned8 ? 1
-           : sample_class == kClassSigned16                                 ? 2
-           : sample_class == kClassPackedLE || sample_class == kClassPackedBE ? 3
-                                                                              : 4;
-}
-
-// Valid bits a class's container can hold (float ignores its bits).
-constexpr unsigned max_bits_of(int sample_class) {
-    return sample_class == kClassPackedLE || sample_class == kClassPackedBE ? 24 : width_of(sample_class) * 8;
-}
-
 inline uint32_t load_u16(const unsigned char* p) {
     uint16_t v;
     std::memcpy(&v, p, sizeof v);

@@ -25,7 +25,7 @@ int sample_class(ORVA_SFMT sfmt) {
     return result;
 }
 
-unsigned class_width(int sample_class) { return general::width_of(sample_class); }
+unsigned class_width(int sample_class) { return width_of(sample_class); }
 
 namespace {
 
