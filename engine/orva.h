@@ -78,6 +78,11 @@ typedef uint16_t ORVA_WCHAR;
 #define ORVA_ERROR_NO_STARTED_OUTPUT  30
 #define ORVA_ERROR_NOT_ATTACHED       31
 #define ORVA_ERROR_DEVICE_BUFFERS     32
+/* A tag's Save refused: Load could read the tag only in part (a damaged or
+ * unreadable frame or item inside it), and writing the tag back would drop
+ * what was not read. The stream is left as it was. Clear the tag (or Erase
+ * it with cut) to write a new tag in its place on purpose. */
+#define ORVA_ERROR_TAG_INCOMPLETE     33
 
 /* ---- version -------------------------------------------------------------- */
 

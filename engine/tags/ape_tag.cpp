@@ -23,14 +23,10 @@ namespace orva::tags {
 namespace {
 
 constexpr uint32_t kApeVersion = 2000;
-constexpr uint32_t kLargestValue = 1048576;
 // Item flags bits 1..2: 0 text, anything else raw bytes.
 constexpr uint32_t kItemKindMask = 0x06;
 // Longest key the format allows, terminator excluded.
 constexpr uint32_t kLongestKey = 255;
-// Items beyond this much of a tag are not read: no one value may exceed
-// 1 MiB, and a tag claiming more is damaged or hostile.
-constexpr uint32_t kLargestItemArea = 64u << 20;
 
 struct ApeTag {
     ItemTag base;
@@ -84,33 +80,51 @@ const char* key_of_name(const char* name) {
     return generic ? generic->ape : name;
 }
 
+bool all_zero(const unsigned char* bytes, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        if (bytes[i]) return false;
+    }
+    return true;
+}
+
 // Reads items from the item area until the count is reached or an item
-// does not fit in what is left of the area.
-void read_items(ApeTag* tag, const unsigned char* area, uint32_t area_bytes, uint32_t count) {
+// does not fit in what is left of the area. Any value that lies within the
+// area is read, whatever its size: the area is in memory whole. False when
+// some of the area could not be kept as items (a damaged item, a key too
+// long for an item name, items beyond the count).
+bool read_items(ApeTag* tag, const unsigned char* area, uint32_t area_bytes, uint32_t count) {
     ItemTag* t = &tag->base;
     const uint32_t terminator = ORVA_Text_GetElemSize(t->coder_type);
     uint32_t at = 0;
+    bool whole = true;
     for (uint32_t i = 0; i < count; ++i) {
-        if (area_bytes - at < 9) return;
+        if (area_bytes - at < 9) return false;
         const uint32_t value_bytes = read_le32(area + at);
         const uint32_t flags = read_le32(area + at + 4);
         at += 8;
         const auto* key = reinterpret_cast<const char*>(area + at);
         const uint32_t key_room = area_bytes - at < kLongestKey + 1 ? area_bytes - at : kLongestKey + 1;
         const size_t key_length = strnlen(key, key_room);
-        if (key_length == key_room) return;  // no terminator within reach
+        if (key_length == key_room) return false;  // no terminator within reach
         at += uint32_t(key_length) + 1;
-        if (value_bytes > kLargestValue || value_bytes > area_bytes - at) return;
+        if (value_bytes > area_bytes - at) return false;
         const unsigned char* value = area + at;
         at += value_bytes;
         // A key longer than an item name can hold cannot be kept; the
         // items after it still can.
         ORVA_TAG_FIELD* field =
             make_field(generic_name_of_key(key), value, value_bytes, is_text(flags) ? terminator : 0, t->record_size);
-        if (!field) continue;
+        if (!field) {
+            whole = false;
+            continue;
+        }
         reinterpret_cast<ORVA_APE_FIELD*>(field)->Flags = flags;
-        if (!put_record(t->items, field->Name, field)) ORVA_Tag_FreeField(field);
+        if (!put_record(t->items, field->Name, field)) {
+            ORVA_Tag_FreeField(field);
+            whole = false;
+        }
     }
+    return whole && all_zero(area + at, area_bytes - at);
 }
 
 uint32_t ORVA_CALLBACK load(ORVA_TAG* tag, ORVA_STREAM* stream) {
@@ -120,13 +134,14 @@ uint32_t ORVA_CALLBACK load(ORVA_TAG* tag, ORVA_STREAM* stream) {
     ApeTag* t = self(tag);
     const ApeLocation& ape = tail.ape;
     t->header = ape.block;
-    const uint64_t area_end = ape.items + ape.block.Size - kApeBlockBytes;
-    const uint32_t area_bytes = uint32_t(area_end - ape.items < kLargestItemArea ? area_end - ape.items
-                                                                                 : kLargestItemArea);
-    std::vector<unsigned char> area(area_bytes);
-    if (stream_seek(stream, ape.items) && read_exact(stream, area.data(), area_bytes)) {
-        read_items(t, area.data(), area_bytes, ape.block.ItemCount);
-    }
+    // The tag lies within the stream (locating checked it), so its size
+    // bounds the area; memory may still run short for a huge one.
+    const uint32_t area_bytes = ape.block.Size - kApeBlockBytes;
+    auto* area = static_cast<unsigned char*>(ORVA_Malloc(area_bytes ? area_bytes : 1));
+    const bool whole = area && stream_seek(stream, ape.items) && read_exact(stream, area, area_bytes) &&
+                       read_items(t, area, area_bytes, ape.block.ItemCount);
+    ORVA_Free(area);
+    if (!whole) t->base.incomplete = 1;
     mark_loaded(&t->base);
     return 1;
 }
@@ -146,7 +161,7 @@ std::vector<unsigned char> build_tag(ApeTag* tag) {
     ItemTag* t = &tag->base;
     std::vector<unsigned char> items;
     uint32_t count = 0;
-    for (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(t->items); node; node = ORVA_LinkList_Next(t->items, node)) {
+    for (ORVA_LISTNODE* node = top_item(t->items); node; node = next_item(t->items, node)) {
         const ORVA_TAG_FIELD* field = field_of(t->items, node);
         const uint32_t flags = reinterpret_cast<const ORVA_APE_FIELD*>(field)->Flags;
         const uint32_t value_bytes = is_text(flags) ? text_bytes_without_terminator(field, t->coder_type) : field->Size;
@@ -177,6 +192,7 @@ std::vector<unsigned char> build_tag(ApeTag* tag) {
 }
 
 uint32_t ORVA_CALLBACK save(ORVA_TAG* tag, ORVA_STREAM* stream) {
+    if (!may_save(&self(tag)->base)) return 0;
     StreamPositionGuard keep_position(stream);
     TailTags tail;
     if (!find_tail_tags(stream, &tail)) return 0;

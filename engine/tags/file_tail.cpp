@@ -10,6 +10,7 @@ namespace orva::tags {
 namespace {
 
 constexpr uint32_t kBlockBytes = 4096;
+constexpr uint32_t kLargestZeroBlock = 16u << 20;
 // No tag format has a tag of 4 GiB or more, so no writer needs more room;
 // a larger distance is a caller's error, not a reason to fill a disk.
 constexpr uint64_t kLargestRoom = 0xFFFFFFFFu;
@@ -27,15 +28,30 @@ struct TailTarget {
 bool grow(const TailTarget& target, uint64_t position, uint64_t old_length, uint64_t distance) {
     unsigned char block[kBlockBytes];
     // Room first, by appending: nothing of the old contents is touched until
-    // the file holds its new length.
+    // the file holds its new length. The zeros go in blocks that double in
+    // size, so a stream that reallocates its memory on every append (a
+    // memory stream) is not copied once per 4 KiB of room.
     std::memset(block, 0, sizeof block);
-    for (uint64_t done = 0; done < distance;) {
-        const uint32_t n = uint32_t(distance - done < kBlockBytes ? distance - done : kBlockBytes);
-        if (!target.write_at(target.context, old_length + done, block, n)) {
-            target.set_length(target.context, old_length);
-            return false;
+    uint32_t zero_bytes = kBlockBytes;
+    void* zeros = nullptr;
+    bool appended = true;
+    for (uint64_t done = 0; done < distance && appended;) {
+        if (distance - done > zero_bytes && zero_bytes < kLargestZeroBlock) {
+            void* larger = ORVA_Calloc(1, zero_bytes * 2);
+            if (larger) {
+                ORVA_Free(zeros);
+                zeros = larger;
+                zero_bytes *= 2;
+            }
         }
+        const uint32_t n = uint32_t(distance - done < zero_bytes ? distance - done : zero_bytes);
+        appended = target.write_at(target.context, old_length + done, zeros ? zeros : block, n);
         done += n;
+    }
+    ORVA_Free(zeros);
+    if (!appended) {
+        target.set_length(target.context, old_length);
+        return false;
     }
     // From the end backwards, so no block overwrites bytes not yet moved.
     for (uint64_t end = old_length; end > position;) {

@@ -1,6 +1,7 @@
 // The ID3v1 tag (with the ID3v1.1 track byte): the last 128 bytes of a
 // file, fixed fields only. Text fields are kept as their raw bytes, the
 // track and genre as 4-byte little-endian numbers.
+#include <cstdio>
 #include <cstring>
 
 #include "tags/file_tail.h"
@@ -59,12 +60,53 @@ bool set_number(ItemTag* t, const char* name, uint32_t value) {
     return true;
 }
 
-// The genre reads as its name from the genre table.
+bool is_named(const char* name, const char* item) { return name && std::strcmp(name, item) == 0; }
+
+// The largest track number the track byte holds.
+constexpr uint32_t kLargestTrack = 255;
+
+// The track as text: its number in decimal digits, which every coder type
+// reads alike.
+uint32_t track_as_text(ORVA_TAG* tag, void* buffer, uint32_t bytes, uint32_t wanted_type) {
+    uint32_t track = 0;
+    if (!number_of(item_get_item(tag, kTrack), &track)) return ORVA_TAG_NO_ITEM;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(track));
+    ORVA_TAG_FIELD text{};
+    text.Data = digits;
+    text.Size = uint32_t(std::strlen(digits)) + 1;
+    return get_text(&text, buffer, bytes, ORVA_TEXT_UTF8, wanted_type);
+}
+
+// A track given as text: a number from 0 to 255, alone or before a total
+// ("3/12", as ID3v2 and APE write it), with blanks around it. False for
+// anything else, which the track byte cannot hold.
+bool track_from_text(const void* text, uint32_t source_type, uint32_t* track) {
+    if (!text) return false;
+    auto* wide = static_cast<ORVA_WCHAR*>(ORVA_Text_Encoding(text, source_type, ORVA_TEXT_UTF16LE));
+    if (!wide) return false;
+    const ORVA_WCHAR* p = wide;
+    while (*p == ' ' || *p == '\t') ++p;
+    uint32_t value = 0;
+    uint32_t digits = 0;
+    for (; *p >= '0' && *p <= '9' && value <= kLargestTrack; ++p, ++digits) value = value * 10 + uint32_t(*p - '0');
+    if (*p == '/') {
+        ++p;
+        while (*p >= '0' && *p <= '9') ++p;
+    }
+    while (*p == ' ' || *p == '\t') ++p;
+    const bool number = digits > 0 && *p == 0 && value <= kLargestTrack;
+    ORVA_Text_Release(wide);
+    if (number) *track = value;
+    return number;
+}
+
+// The genre reads as its name from the genre table, the track as its
+// number.
 uint32_t ORVA_CALLBACK get_string_ex(ORVA_TAG* tag, const char* name, void* buffer, uint32_t bytes,
                                      uint32_t stored_type, uint32_t wanted_type) {
-    if (!name || std::strcmp(name, kGenre) != 0) {
-        return item_get_string_ex(tag, name, buffer, bytes, stored_type, wanted_type);
-    }
+    if (is_named(name, kTrack)) return track_as_text(tag, buffer, bytes, wanted_type);
+    if (!is_named(name, kGenre)) return item_get_string_ex(tag, name, buffer, bytes, stored_type, wanted_type);
     uint32_t index = 0;
     if (!number_of(item_get_item(tag, name), &index)) return ORVA_TAG_NO_ITEM;
     const ORVA_WCHAR* genre = ORVA_TagGenre_GetW(index);
@@ -74,12 +116,15 @@ uint32_t ORVA_CALLBACK get_string_ex(ORVA_TAG* tag, const char* name, void* buff
     return get_text(&wide, buffer, bytes, ORVA_TEXT_UTF16LE, wanted_type);
 }
 
-// The genre is set by name: the index of that name in the genre table.
+// The genre is set by name: the index of that name in the genre table; the
+// track by its number, and only when the track byte can hold it.
 uint32_t ORVA_CALLBACK set_string_ex(ORVA_TAG* tag, const char* name, const void* text, uint32_t source_type,
                                      uint32_t stored_type) {
-    if (!name || std::strcmp(name, kGenre) != 0) {
-        return item_set_string_ex(tag, name, text, source_type, stored_type);
+    if (is_named(name, kTrack)) {
+        uint32_t track = 0;
+        return track_from_text(text, source_type, &track) && set_number(&self(tag)->base, name, track) ? 1 : 0;
     }
+    if (!is_named(name, kGenre)) return item_set_string_ex(tag, name, text, source_type, stored_type);
     if (!text) return 0;
     auto* wide = static_cast<ORVA_WCHAR*>(ORVA_Text_Encoding(text, source_type, ORVA_TEXT_UTF16LE));
     if (!wide) return 0;
@@ -98,7 +143,11 @@ uint32_t ORVA_CALLBACK get_int(ORVA_TAG* tag, const char* name, int32_t* out) {
     return 1;
 }
 
+// The track and the genre are numbers of one byte in the file; every other
+// field is text, so a number set there is written as its digits.
 uint32_t ORVA_CALLBACK set_int(ORVA_TAG* tag, const char* name, uint32_t value) {
+    if (!is_named(name, kTrack) && !is_named(name, kGenre)) return item_set_int(tag, name, value);
+    if (is_named(name, kTrack) && value > kLargestTrack) return 0;
     return set_number(&self(tag)->base, name, value) ? 1 : 0;
 }
 

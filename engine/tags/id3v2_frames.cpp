@@ -15,6 +15,7 @@ constexpr uint8_t kEncodingUtf8 = 3;
 struct TextStart {
     uint32_t coder;
     uint32_t offset;
+    bool marked = false;  // each value opens with its own byte-order mark
 };
 
 // The byte-order mark at `at`, as a coder type with its length; false when
@@ -42,10 +43,11 @@ bool mark_at(const unsigned char* data, uint32_t size, uint32_t at, uint32_t* co
 }
 
 // The coder type of the text at `at` by the frame's encoding byte (data[0]).
-// Encoding 1 is UTF-16 whose mark gives the byte order (little-endian
-// without one); a mark of the coder's own kind is skipped for every
-// encoding. An unknown encoding byte of a text list is the text's first
-// byte, where a mark may stand.
+// Only encoding 1 is UTF-16 whose values open with a mark that gives the
+// byte order (little-endian without one). Encodings 2, 3 and 4 name their
+// coder: a mark there is the character U+FEFF, which is text and stays. An
+// unknown encoding byte of a text list is the text's first byte, where a
+// mark may stand.
 TextStart text_start(const unsigned char* data, uint32_t size, uint32_t at, uint32_t default_coder,
                      bool text_list) {
     uint32_t mark_coder = 0;
@@ -55,18 +57,20 @@ TextStart text_start(const unsigned char* data, uint32_t size, uint32_t at, uint
         case 0:
             return {default_coder, at};
         case 1:
-            if (has_mark && mark_coder != ORVA_TEXT_UTF8) return {mark_coder, at + mark_length};
-            return {ORVA_TEXT_UTF16LE, at};
+            if (has_mark && mark_coder != ORVA_TEXT_UTF8) return {mark_coder, at + mark_length, true};
+            return {ORVA_TEXT_UTF16LE, at, true};
         case 2:
-            return {ORVA_TEXT_UTF16BE, has_mark && mark_coder == ORVA_TEXT_UTF16BE ? at + mark_length : at};
+            return {ORVA_TEXT_UTF16BE, at};
         case 3:
-            return {ORVA_TEXT_UTF8, has_mark && mark_coder == ORVA_TEXT_UTF8 ? at + mark_length : at};
+            return {ORVA_TEXT_UTF8, at};
         case 4:
-            return {ORVA_TEXT_UTF16LE, has_mark && mark_coder == ORVA_TEXT_UTF16LE ? at + mark_length : at};
+            return {ORVA_TEXT_UTF16LE, at};
         default:
             break;
     }
-    if (text_list && mark_at(data, size, 0, &mark_coder, &mark_length)) return {mark_coder, mark_length};
+    if (text_list && mark_at(data, size, 0, &mark_coder, &mark_length)) {
+        return {mark_coder, mark_length, mark_coder != ORVA_TEXT_UTF8};
+    }
     return {default_coder, at};
 }
 
@@ -86,20 +90,21 @@ uint32_t find_terminator(const unsigned char* data, uint32_t size, uint32_t from
     return size;
 }
 
-// Adds one value; a value after the first may bring its own mark of the
-// list's coder type, which is not text.
-bool add_value(TextList* list, const unsigned char* p, uint32_t length, bool first) {
+// Adds one value; in a list whose values open with marks, a value after
+// the first brings its own mark of the list's byte order, which is not text.
+bool add_value(TextList* list, const unsigned char* p, uint32_t length, bool skip_mark) {
     uint32_t mark_coder = 0;
     uint32_t mark_length = 0;
-    if (!first && mark_at(p, length, 0, &mark_coder, &mark_length) && mark_coder == list->coder) {
+    if (skip_mark && mark_at(p, length, 0, &mark_coder, &mark_length) && mark_coder == list->coder) {
         p += mark_length;
         length -= mark_length;
     }
     return append_value(list, make_text(list->coder, p, length));
 }
 
-// Cuts the text from `start.offset` to the end at every terminator.
-bool decode_text_list(TextList* list, const unsigned char* data, uint32_t size, TextStart start) {
+// Cuts the text from `start.offset` to the end at every terminator, keeping
+// at most kMostTextValues values (*cut tells when there were more).
+bool decode_text_list(TextList* list, const unsigned char* data, uint32_t size, TextStart start, uint8_t* cut) {
     list->coder = start.coder;
     const uint32_t element = ORVA_Text_GetElemSize(start.coder);
     if (start.offset >= size) return true;
@@ -107,8 +112,12 @@ bool decode_text_list(TextList* list, const unsigned char* data, uint32_t size, 
     const uint32_t end = start.offset + (size - start.offset) / element * element;
     uint32_t from = start.offset;
     while (from < end) {
+        if (list->count == kMostTextValues) {
+            *cut = 1;
+            return true;
+        }
         const uint32_t stop = find_terminator(data, end, from, element);
-        if (!add_value(list, data + from, stop - from, list->count == 0)) return false;
+        if (!add_value(list, data + from, stop - from, start.marked && list->count > 0)) return false;
         if (stop == end) return true;
         from = stop + element;
         if (from == end) break;
@@ -117,7 +126,10 @@ bool decode_text_list(TextList* list, const unsigned char* data, uint32_t size, 
 }
 
 bool decode_text_frame(Frame* frame, const unsigned char* data, uint32_t size, uint32_t default_coder) {
-    if (!decode_text_list(&frame->texts, data, size, text_start(data, size, 1, default_coder, true))) return false;
+    if (!decode_text_list(&frame->texts, data, size, text_start(data, size, 1, default_coder, true),
+                          &frame->values_cut)) {
+        return false;
+    }
     if (frame->texts.count == 0 && std::strcmp(frame->field.Name, "TXXX") != 0 &&
         std::strcmp(frame->field.Name, "WXXX") != 0) {
         return append_value(&frame->texts, make_text(frame->texts.coder, nullptr, 0));
@@ -129,7 +141,8 @@ bool decode_text_frame(Frame* frame, const unsigned char* data, uint32_t size, u
 bool decode_comment(Frame* frame, const unsigned char* data, uint32_t size, uint32_t default_coder, bool* ok) {
     if (size < 4) return false;
     std::memcpy(frame->language, data + 1, 3);
-    *ok = decode_text_list(&frame->texts, data, size, text_start(data, size, 4, default_coder, false));
+    *ok = decode_text_list(&frame->texts, data, size, text_start(data, size, 4, default_coder, false),
+                           &frame->values_cut);
     return true;
 }
 
@@ -273,6 +286,7 @@ bool decode_frame(Frame* frame, const unsigned char* data, uint32_t size, uint32
     frame->field.Data = copy;
     frame->field.Size = size;
     clear_value(frame);
+    frame->values_cut = 0;
 
     bool ok = true;
     bool decoded = true;
@@ -305,6 +319,8 @@ bool decode_frame(Frame* frame, const unsigned char* data, uint32_t size, uint32
 
 BuildResult build_frame(Frame* frame) {
     if (std::strlen(frame->field.Name) != 4 || frame->unwritable) return BuildResult::kCannot;
+    // Its value holds only part of its data, which stays as read.
+    if (frame->values_cut) return BuildResult::kKept;
     Output out;
     switch (frame->kind) {
         case FrameKind::kRaw:

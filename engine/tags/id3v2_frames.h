@@ -18,6 +18,12 @@ constexpr uint8_t kFormatEncryption = 0x04;
 constexpr uint8_t kFormatUnsync = 0x02;
 constexpr uint8_t kFormatLengthIndicator = 0x01;
 
+// A text list or comment holds at most this many values. A frame with more
+// (a hostile one: a million empty strings cost a record each) keeps the
+// first ones as its value and is written back exactly as read until a setter
+// changes it.
+constexpr uint32_t kMostTextValues = 1024;
+
 // The item record. The common part's name is the version 2.4 frame ID and
 // its data block the frame's data as read (after undoing unsynchronisation)
 // or as last built.
@@ -28,6 +34,7 @@ struct Frame {
     uint16_t flags;           // version 2.4 layout: status byte low, format byte high
     uint8_t obsolete;         // read from a frame with no version 2.4 counterpart
     uint8_t unwritable;       // its data cannot be expressed in version 2.4
+    uint8_t values_cut;       // the text list holds only the first kMostTextValues
     uint32_t table_index;     // in the frame ID table, 0 when absent
     FrameKind kind;
     char language[3];         // comments

@@ -37,7 +37,7 @@ uint32_t settable_index(const char* name) {
 // The frame a setter writes: the one of that name, turned back into its
 // table kind when it was kept raw, or a new one at the bottom of the list.
 Frame* writable_frame(ORVA_TAG* tag, const char* id, uint32_t index) {
-    ORVA_LINKLIST* items = base_of(tag)->items;
+    ItemList* items = base_of(tag)->items;
     if (ORVA_LISTNODE* node = find_item(items, id)) {
         Frame* frame = frame_of(field_of(items, node));
         if (frame->kind == FrameKind::kRaw) {
@@ -53,7 +53,7 @@ Frame* writable_frame(ORVA_TAG* tag, const char* id, uint32_t index) {
     Frame* frame = new_frame(id, table_kind(index));
     if (!frame) return nullptr;
     if (frame->kind == FrameKind::kComment) std::memcpy(frame->language, "XXX", 3);
-    if (!ORVA_LinkList_PushBottom(items, reinterpret_cast<uintptr_t>(&frame->field))) {
+    if (!push_bottom(items, &frame->field)) {
         free_frame(frame);
         return nullptr;
     }
@@ -182,6 +182,8 @@ uint32_t ORVA_CALLBACK set_string_ex(ORVA_TAG* tag, const char* name, const void
             free_text(value);
             if (!in_list) return 0;
             set_first_value(&frame->texts, in_list);
+            // Written from the values held from now on.
+            frame->values_cut = 0;
             break;
         }
         case FrameKind::kSingleText:
@@ -280,8 +282,9 @@ const char* ORVA_CALLBACK name_at(ORVA_TAG* tag, uint32_t index) {
 }
 
 uint32_t ORVA_CALLBACK clear(ORVA_TAG* tag) {
-    if (ORVA_LinkList_GetCount(base_of(tag)->items)) mark_modified(base_of(tag));
+    if (item_count(base_of(tag)->items)) mark_modified(base_of(tag));
     clear_frames(base_of(tag)->items);
+    base_of(tag)->incomplete = 0;
     return 1;
 }
 
@@ -296,8 +299,8 @@ uint32_t ORVA_CALLBACK set_item(ORVA_TAG* tag, const char* name, ORVA_TAG_FIELD*
     if (!name || !record || record->RecordSize < sizeof(ORVA_TAG_FIELD) || !record->Data || !record->Size) return 0;
     const char* id = frame_id_of_name(name);
     if (std::strlen(id) != 4 || !is_frame_id(reinterpret_cast<const unsigned char*>(id), 4)) return 0;
-    ORVA_LINKLIST* items = base_of(tag)->items;
-    for (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(items); node; node = ORVA_LinkList_Next(items, node)) {
+    ItemList* items = base_of(tag)->items;
+    for (ORVA_LISTNODE* node = top_item(items); node; node = next_item(items, node)) {
         if (field_of(items, node) == record) return std::strcmp(record->Name, id) == 0 ? 1 : 0;
     }
     Frame* frame = new_frame(id, read_kind(id));
@@ -309,9 +312,9 @@ uint32_t ORVA_CALLBACK set_item(ORVA_TAG* tag, const char* name, ORVA_TAG_FIELD*
     }
     if (ORVA_LISTNODE* node = find_item(items, id)) {
         Frame* old = frame_of(field_of(items, node));
-        ORVA_LinkList_SetItemData(items, node, reinterpret_cast<uintptr_t>(&frame->field));
+        replace_item(items, node, &frame->field);
         free_frame(old);
-    } else if (!ORVA_LinkList_PushTop(items, reinterpret_cast<uintptr_t>(&frame->field))) {
+    } else if (!push_top(items, &frame->field)) {
         free_frame(frame);
         return 0;
     }
@@ -322,13 +325,16 @@ uint32_t ORVA_CALLBACK set_item(ORVA_TAG* tag, const char* name, ORVA_TAG_FIELD*
 
 }  // namespace
 
-void clear_frames(ORVA_LINKLIST* items) {
-    while (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(items)) erase_frame(items, node);
+void clear_frames(ItemList* items) {
+    // Forgotten first: each removal would otherwise look for the next frame
+    // of its name.
+    index_clear(&items->names);
+    while (ORVA_LISTNODE* node = top_item(items)) erase_frame(items, node);
 }
 
-void erase_frame(ORVA_LINKLIST* items, ORVA_LISTNODE* node) {
+void erase_frame(ItemList* items, ORVA_LISTNODE* node) {
     Frame* frame = frame_of(field_of(items, node));
-    ORVA_LinkList_Erase(items, node);
+    unlink_item(items, node);
     free_frame(frame);
 }
 

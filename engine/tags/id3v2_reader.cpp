@@ -109,8 +109,9 @@ struct FrameHeader {
     uint32_t header_bytes = 0;
 };
 
-// Reads the header of the frame at `at`; false when no frame is accepted
-// there (padding, a bad ID or a size that does not fit).
+// Reads the header of the frame at `at`; false when no frame is there
+// (padding, a bad ID or a size that does not fit in the body). A frame is
+// read whatever its size: the body, which the stream holds whole, bounds it.
 bool read_frame_header(const unsigned char* body, uint32_t end, uint32_t at, uint32_t major, FrameHeader* out) {
     const uint32_t id_bytes = major <= 2 ? 3 : 4;
     out->header_bytes = major <= 2 ? 6 : 10;
@@ -142,13 +143,12 @@ bool read_frame_header(const unsigned char* body, uint32_t end, uint32_t at, uin
         out->status = p[8];
         out->format = p[9];
     }
-    const uint32_t least = major >= 4 && (out->format & kFormatLengthIndicator) ? 5 : 1;
-    return out->size >= least && out->size <= kLargestFrame && out->size <= end - at - out->header_bytes;
+    return out->size <= end - at - out->header_bytes;
 }
 
 // Turns one accepted frame into an item at the top of the list; false when
 // memory runs out.
-bool read_frame(ORVA_LINKLIST* items, const FrameHeader& header, unsigned char* data, uint32_t size, uint32_t major,
+bool read_frame(ItemList* items, const FrameHeader& header, unsigned char* data, uint32_t size, uint32_t major,
                 bool tag_unsync, uint32_t default_coder) {
     char id[5] = {};
     std::memcpy(id, header.id, sizeof id);
@@ -187,7 +187,7 @@ bool read_frame(ORVA_LINKLIST* items, const FrameHeader& header, unsigned char* 
         frame->flags = uint16_t(status | format << 8);
         ok = ok && decode_frame(frame, data, size, default_coder, pic22);
     }
-    if (!ok || !ORVA_LinkList_PushTop(items, reinterpret_cast<uintptr_t>(&frame->field))) {
+    if (!ok || !push_top(items, &frame->field)) {
         free_frame(frame);
         return false;
     }
@@ -228,8 +228,8 @@ bool measure_tag(ORVA_STREAM* stream, unsigned char header[kHeaderBytes], uint32
     return start <= stream_bytes && *length <= stream_bytes - start;
 }
 
-bool read_body(ORVA_LINKLIST* items, const unsigned char* header, unsigned char* body, uint32_t size,
-               uint32_t default_coder) {
+bool read_body(ItemList* items, const unsigned char* header, unsigned char* body, uint32_t size,
+               uint32_t default_coder, bool* whole) {
     const uint32_t major = header[3];
     const uint8_t flags = header[5];
     if (major < 2 || major > 4) return false;
@@ -238,12 +238,9 @@ bool read_body(ORVA_LINKLIST* items, const unsigned char* header, unsigned char*
     if (major == 2 && (flags & kTagExtendedHeader)) return false;
     if (major <= 3 && (flags & kTagUnsync)) size = undo_unsync(body, size);
 
+    // A footer follows the body: the body's size never counts it.
     uint32_t at = 0;
-    uint32_t end = size;
-    if (flags & kTagFooter) {
-        if (end < kHeaderBytes) return false;
-        end -= kHeaderBytes;
-    }
+    const uint32_t end = size;
     if (flags & kTagExtendedHeader) {
         if (end < 4) return false;
         const uint32_t extended = read_size(body);
@@ -253,11 +250,23 @@ bool read_body(ORVA_LINKLIST* items, const unsigned char* header, unsigned char*
         at = uint32_t(skip);
     }
 
+    *whole = true;
     while (at < end) {
         FrameHeader frame;
-        if (!read_frame_header(body, end, at, major, &frame)) break;
+        if (!read_frame_header(body, end, at, major, &frame)) {
+            // Zero padding ends the frames; anything else is a frame that
+            // cannot be read, and what follows it is lost to the items.
+            *whole = body[at] == 0;
+            break;
+        }
         unsigned char* data = body + at + frame.header_bytes;
-        if (!read_frame(items, frame, data, frame.size, major, (flags & kTagUnsync) != 0, default_coder)) break;
+        // An empty frame holds nothing to keep; the frames after it still
+        // count.
+        if (frame.size > 0 &&
+            !read_frame(items, frame, data, frame.size, major, (flags & kTagUnsync) != 0, default_coder)) {
+            *whole = false;
+            break;
+        }
         at += frame.header_bytes + frame.size;
     }
     return true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "orva.h"
+#include "tags/item_list.h"
 
 namespace orva::tags::id3v2 {
 
@@ -13,7 +14,6 @@ constexpr uint32_t kHeaderBytes = 10;
 constexpr uint8_t kTagUnsync = 0x80;
 constexpr uint8_t kTagExtendedHeader = 0x40;
 constexpr uint8_t kTagFooter = 0x10;
-constexpr uint32_t kLargestFrame = 1048576;
 
 // Four size bytes as a syncsafe number (seven bits each), or as a plain
 // big-endian number when any of them has its top bit set.
@@ -33,10 +33,11 @@ bool measure_tag(ORVA_STREAM* stream, unsigned char header[kHeaderBytes], uint32
 
 // Reads the frames of a tag body (header bytes as read) into items, each at
 // the top of the list. `body` is changed in place (unsynchronisation is
-// undone there). False when the body's structure is unusable (extended
-// header or footer larger than the body, unknown major version) or memory
-// runs out; frames read before a frame that is not accepted stay.
-bool read_body(ORVA_LINKLIST* items, const unsigned char* header, unsigned char* body, uint32_t size,
-               uint32_t default_coder);
+// undone there). False when the body's structure is unusable (an extended
+// header larger than the body, unknown major version). Reading stops at a
+// frame that cannot be read (or is refused for lack of memory); the frames
+// before it stay, and *whole then tells that the tag was read only in part.
+bool read_body(ItemList* items, const unsigned char* header, unsigned char* body, uint32_t size,
+               uint32_t default_coder, bool* whole);
 
 }  // namespace orva::tags::id3v2

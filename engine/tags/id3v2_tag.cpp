@@ -49,9 +49,11 @@ uint32_t ORVA_CALLBACK load(ORVA_TAG* tag, ORVA_STREAM* stream) {
         return 0;
     }
     Id3v2Tag* self = id3v2_of(tag);
-    const bool read = read_body(self->base.items, header, body, body_size, self->base.coder_type);
+    bool whole = true;
+    const bool read = read_body(self->base.items, header, body, body_size, self->base.coder_type, &whole);
     ORVA_Free(body);
     if (!read) return 0;
+    if (!whole) self->base.incomplete = 1;
     std::memcpy(&self->header, header, kHeaderBytes);
     mark_loaded(&self->base);
     return 1;
@@ -61,10 +63,10 @@ uint32_t ORVA_CALLBACK load(ORVA_TAG* tag, ORVA_STREAM* stream) {
 // leave the tag. The size of the tag to write, or false when a frame could
 // not be built for lack of memory or the tag grows past what its header can
 // state.
-bool build_frames(ORVA_LINKLIST* items, uint32_t* tag_bytes) {
+bool build_frames(ItemList* items, uint32_t* tag_bytes) {
     uint64_t total = kHeaderBytes;
-    for (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(items); node;) {
-        ORVA_LISTNODE* next = ORVA_LinkList_Next(items, node);
+    for (ORVA_LISTNODE* node = top_item(items); node;) {
+        ORVA_LISTNODE* next = next_item(items, node);
         Frame* frame = frame_of(field_of(items, node));
         const BuildResult result = build_frame(frame);
         if (result == BuildResult::kNoMemory) return false;
@@ -82,7 +84,7 @@ bool build_frames(ORVA_LINKLIST* items, uint32_t* tag_bytes) {
 }
 
 // The whole tag as it goes to the stream.
-unsigned char* render_tag(ORVA_LINKLIST* items, const ORVA_ID3V2_HEADER& header, uint32_t tag_bytes) {
+unsigned char* render_tag(ItemList* items, const ORVA_ID3V2_HEADER& header, uint32_t tag_bytes) {
     auto* out = static_cast<unsigned char*>(ORVA_Malloc(tag_bytes));
     if (!out) return nullptr;
     std::memcpy(out, "ID3", 3);
@@ -92,7 +94,7 @@ unsigned char* render_tag(ORVA_LINKLIST* items, const ORVA_ID3V2_HEADER& header,
     out[5] = uint8_t(header.Flags & ~(kTagUnsync | kTagExtendedHeader | kTagFooter));
     put_syncsafe(out + 6, tag_bytes - kHeaderBytes);
     uint32_t at = kHeaderBytes;
-    for (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(items); node; node = ORVA_LinkList_Next(items, node)) {
+    for (ORVA_LISTNODE* node = top_item(items); node; node = next_item(items, node)) {
         const Frame* frame = frame_of(field_of(items, node));
         std::memcpy(out + at, frame->field.Name, 4);
         put_syncsafe(out + at + 4, frame->field.Size);
@@ -109,6 +111,7 @@ unsigned char* render_tag(ORVA_LINKLIST* items, const ORVA_ID3V2_HEADER& header,
 // to grow keeps its old bytes.
 uint32_t ORVA_CALLBACK save(ORVA_TAG* tag, ORVA_STREAM* stream) {
     Id3v2Tag* self = id3v2_of(tag);
+    if (!may_save(&self->base)) return 0;
     uint64_t position = 0;
     if (!stream_tell(stream, &position)) return 0;
     uint32_t tag_bytes = 0;
@@ -147,11 +150,8 @@ uint32_t ORVA_CALLBACK erase(ORVA_TAG* tag, ORVA_STREAM* stream, uint32_t cut, u
         const bool moved = stream_move_tail(stream, position + length, -int64_t(length)) != 0;
         stream_seek(stream, position);
         if (!moved) return 0;
-        self->base.modified = 0;
-    } else {
-        mark_modified(&self->base);
     }
-    self->base.loaded = 0;
+    mark_erased(&self->base, cut != 0);
     stream_seek(stream, position);
     return 1;
 }

@@ -20,9 +20,9 @@ inline Id3v2Tag* id3v2_of(ORVA_TAG* tag) { return reinterpret_cast<Id3v2Tag*>(ta
 void install_item_operations(ORVA_TAG* ops);
 
 // Frees every frame of the list.
-void clear_frames(ORVA_LINKLIST* items);
+void clear_frames(ItemList* items);
 
 // Removes one frame from the list and frees it.
-void erase_frame(ORVA_LINKLIST* items, ORVA_LISTNODE* node);
+void erase_frame(ItemList* items, ORVA_LISTNODE* node);
 
 }  // namespace orva::tags::id3v2

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace orva::tags {
 
@@ -36,27 +37,94 @@ bool resize_value(ORVA_TAG_FIELD* field, uint32_t bytes) {
 
 bool usable_name(const char* name) { return name && strnlen(name, ORVA_TAG_NAME_MAX + 1) <= ORVA_TAG_NAME_MAX; }
 
-ORVA_TAG_FIELD* field_of(ORVA_LINKLIST* items, ORVA_LISTNODE* node) {
-    return reinterpret_cast<ORVA_TAG_FIELD*>(ORVA_LinkList_GetItemData(items, node));
-}
-
-ORVA_LISTNODE* find_item(ORVA_LINKLIST* items, const char* name) {
-    if (!items || !name) return nullptr;
-    for (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(items); node; node = ORVA_LinkList_Next(items, node)) {
-        const ORVA_TAG_FIELD* field = field_of(items, node);
-        if (field && std::strncmp(field->Name, name, ORVA_TAG_NAME_BYTES) == 0) return node;
+ItemList* create_item_list(ORVA_INSTANCE* owner) {
+    auto* items = static_cast<ItemList*>(ORVA_Calloc(1, sizeof(ItemList)));
+    if (!items) return nullptr;
+    new (items) ItemList{};
+    items->list = ORVA_LinkList_Create(owner, 0);
+    if (!items->list) {
+        ORVA_Free(items);
+        return nullptr;
     }
-    return nullptr;
+    return items;
 }
 
-ORVA_LISTNODE* item_at(ORVA_LINKLIST* items, uint32_t index) {
-    if (!items || index >= ORVA_LinkList_GetCount(items)) return nullptr;
-    ORVA_LISTNODE* node = ORVA_LinkList_GetTop(items);
-    for (uint32_t i = 0; node && i < index; ++i) node = ORVA_LinkList_Next(items, node);
+void destroy_item_list(ItemList* items) {
+    if (!items) return;
+    index_clear(&items->names);
+    ORVA_CloseHandle(items->list);
+    ORVA_Free(items);
+}
+
+ORVA_TAG_FIELD* field_of(ItemList* items, ORVA_LISTNODE* node) {
+    return reinterpret_cast<ORVA_TAG_FIELD*>(ORVA_LinkList_GetItemData(items->list, node));
+}
+
+uint32_t item_count(ItemList* items) { return items ? ORVA_LinkList_GetCount(items->list) : 0; }
+
+ORVA_LISTNODE* top_item(ItemList* items) { return ORVA_LinkList_GetTop(items->list); }
+
+ORVA_LISTNODE* next_item(ItemList* items, ORVA_LISTNODE* node) { return ORVA_LinkList_Next(items->list, node); }
+
+bool push_top(ItemList* items, ORVA_TAG_FIELD* field) {
+    ORVA_LISTNODE* node = ORVA_LinkList_PushTop(items->list, reinterpret_cast<uintptr_t>(field));
+    if (!node) return false;
+    items->cursor_node = nullptr;
+    index_put_top(&items->names, items->list, node);
+    return true;
+}
+
+bool push_bottom(ItemList* items, ORVA_TAG_FIELD* field) {
+    ORVA_LISTNODE* node = ORVA_LinkList_PushBottom(items->list, reinterpret_cast<uintptr_t>(field));
+    if (!node) return false;
+    items->cursor_node = nullptr;
+    index_put_bottom(&items->names, items->list, node);
+    return true;
+}
+
+void unlink_item(ItemList* items, ORVA_LISTNODE* node) {
+    index_remove(&items->names, items->list, node);
+    items->cursor_node = nullptr;
+    ORVA_LinkList_Erase(items->list, node);
+    if (item_count(items) == 0) index_clear(&items->names);
+}
+
+void replace_item(ItemList* items, ORVA_LISTNODE* node, ORVA_TAG_FIELD* field) {
+    ORVA_LinkList_SetItemData(items->list, node, reinterpret_cast<uintptr_t>(field));
+}
+
+ORVA_LISTNODE* find_item(ItemList* items, const char* name) {
+    if (!items || !name) return nullptr;
+    return index_find(&items->names, items->list, name);
+}
+
+ORVA_LISTNODE* item_at(ItemList* items, uint32_t index) {
+    const uint32_t count = item_count(items);
+    if (index >= count) return nullptr;
+    // Walk from the nearest of the top, the bottom and the last position.
+    ORVA_LISTNODE* node = ORVA_LinkList_GetTop(items->list);
+    uint32_t at = 0;
+    if (count - 1 - index < index) {
+        node = ORVA_LinkList_GetBottom(items->list);
+        at = count - 1;
+    }
+    if (items->cursor_node) {
+        const uint32_t from_cursor =
+            index > items->cursor_index ? index - items->cursor_index : items->cursor_index - index;
+        const uint32_t from_end = at > index ? at - index : index - at;
+        if (from_cursor < from_end) {
+            node = items->cursor_node;
+            at = items->cursor_index;
+        }
+    }
+    for (; at < index; ++at) node = ORVA_LinkList_Next(items->list, node);
+    for (; at > index; --at) node = ORVA_LinkList_Prev(items->list, node);
+    items->cursor_node = node;
+    items->cursor_index = index;
     return node;
 }
 
-ORVA_TAG_FIELD* set_bytes(ORVA_LINKLIST* items, const char* name, const void* data, uint32_t bytes,
+ORVA_TAG_FIELD* set_bytes(ItemList* items, const char* name, const void* data, uint32_t bytes,
                           uint32_t record_size) {
     if (!items || !usable_name(name) || !data || bytes == 0) return nullptr;
     if (ORVA_LISTNODE* node = find_item(items, name)) {
@@ -68,14 +136,14 @@ ORVA_TAG_FIELD* set_bytes(ORVA_LINKLIST* items, const char* name, const void* da
     ORVA_TAG_FIELD* field = ORVA_Tag_AllocField(name, record_size, bytes);
     if (!field) return nullptr;
     std::memcpy(field->Data, data, bytes);
-    if (!ORVA_LinkList_PushTop(items, reinterpret_cast<uintptr_t>(field))) {
+    if (!push_top(items, field)) {
         ORVA_Tag_FreeField(field);
         return nullptr;
     }
     return field;
 }
 
-ORVA_TAG_FIELD* set_text(ORVA_LINKLIST* items, const char* name, const void* text, uint32_t source_type,
+ORVA_TAG_FIELD* set_text(ItemList* items, const char* name, const void* text, uint32_t source_type,
                          uint32_t stored_type, uint32_t record_size) {
     if (!text) return nullptr;
     uint32_t size = 0;
@@ -86,7 +154,7 @@ ORVA_TAG_FIELD* set_text(ORVA_LINKLIST* items, const char* name, const void* tex
     return field;
 }
 
-ORVA_TAG_FIELD* set_decimal(ORVA_LINKLIST* items, const char* name, uint32_t value, uint32_t stored_type,
+ORVA_TAG_FIELD* set_decimal(ItemList* items, const char* name, uint32_t value, uint32_t stored_type,
                             uint32_t record_size) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(value));
@@ -151,7 +219,7 @@ bool get_decimal(const ORVA_TAG_FIELD* field, uint32_t stored_type, int32_t* out
     return true;
 }
 
-bool put_record(ORVA_LINKLIST* items, const char* name, ORVA_TAG_FIELD* field) {
+bool put_record(ItemList* items, const char* name, ORVA_TAG_FIELD* field) {
     if (!items || !usable_name(name) || !field) return false;
     if (field->RecordSize < sizeof(ORVA_TAG_FIELD)) return false;
     // The name may be the record's own: copy it before the record changes.
@@ -160,23 +228,27 @@ bool put_record(ORVA_LINKLIST* items, const char* name, ORVA_TAG_FIELD* field) {
     if (ORVA_LISTNODE* node = find_item(items, name)) {
         ORVA_TAG_FIELD* old = field_of(items, node);
         if (old == field) return true;
-        ORVA_LinkList_SetItemData(items, node, reinterpret_cast<uintptr_t>(field));
+        std::memcpy(field->Name, own_name, sizeof own_name);
+        replace_item(items, node, field);
         ORVA_Tag_FreeField(old);
-    } else if (!ORVA_LinkList_PushTop(items, reinterpret_cast<uintptr_t>(field))) {
-        return false;
+        return true;
     }
+    // Named before it is linked: the index reads the name from the record.
     std::memcpy(field->Name, own_name, sizeof own_name);
+    if (!push_top(items, field)) return false;
     return true;
 }
 
 ORVA_TAG_FIELD* make_field(const char* name, const void* data, uint32_t bytes, uint32_t zero_bytes,
                            uint32_t record_size) {
-    if (!usable_name(name) || uint64_t(bytes) + zero_bytes == 0 || uint64_t(bytes) + zero_bytes > UINT32_MAX) {
-        return nullptr;
-    }
-    ORVA_TAG_FIELD* field = ORVA_Tag_AllocField(name, record_size, bytes + zero_bytes);
+    const uint64_t size = uint64_t(bytes) + zero_bytes;
+    if (!usable_name(name) || size > UINT32_MAX) return nullptr;
+    // An empty value (a binary item of no bytes) still gets a data block,
+    // which a record always has; its size says 0.
+    ORVA_TAG_FIELD* field = ORVA_Tag_AllocField(name, record_size, size ? uint32_t(size) : 1);
     if (!field) return nullptr;
     if (bytes) std::memcpy(field->Data, data, bytes);  // the zero bytes come zeroed
+    field->Size = uint32_t(size);
     return field;
 }
 
@@ -190,17 +262,20 @@ uint32_t text_bytes_without_terminator(const ORVA_TAG_FIELD* field, uint32_t cod
     return field->Size - element;
 }
 
-bool erase_item(ORVA_LINKLIST* items, ORVA_LISTNODE* node) {
+bool erase_item(ItemList* items, ORVA_LISTNODE* node) {
     if (!items || !node) return false;
     ORVA_TAG_FIELD* field = field_of(items, node);
-    ORVA_LinkList_Erase(items, node);
+    unlink_item(items, node);
     ORVA_Tag_FreeField(field);
     return true;
 }
 
-void clear_items(ORVA_LINKLIST* items) {
+void clear_items(ItemList* items) {
     if (!items) return;
-    while (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(items)) erase_item(items, node);
+    // Forgotten first: each removal would otherwise look for the next item
+    // of its name.
+    index_clear(&items->names);
+    while (ORVA_LISTNODE* node = top_item(items)) erase_item(items, node);
 }
 
 }  // namespace orva::tags

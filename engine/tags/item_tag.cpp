@@ -14,7 +14,7 @@ ItemTag* self(ORVA_TAG* tag) { return reinterpret_cast<ItemTag*>(tag); }
 
 // The item of that name, or 0.
 ORVA_TAG_FIELD* item_named(ORVA_TAG* tag, const char* name) {
-    ORVA_LINKLIST* items = self(tag)->items;
+    ItemList* items = self(tag)->items;
     ORVA_LISTNODE* node = find_item(items, name);
     return node ? field_of(items, node) : nullptr;
 }
@@ -34,12 +34,13 @@ uint32_t ORVA_CALLBACK del_by_index(ORVA_TAG* tag, uint32_t index) {
     return 1;
 }
 
-uint32_t ORVA_CALLBACK item_count(ORVA_TAG* tag) { return ORVA_LinkList_GetCount(self(tag)->items); }
+uint32_t ORVA_CALLBACK item_count(ORVA_TAG* tag) { return item_count(self(tag)->items); }
 
 uint32_t ORVA_CALLBACK clear(ORVA_TAG* tag) {
     ItemTag* t = self(tag);
-    if (ORVA_LinkList_GetCount(t->items)) mark_modified(t);
+    if (item_count(t->items)) mark_modified(t);
     clear_items(t->items);
+    t->incomplete = 0;
     return 1;
 }
 
@@ -138,6 +139,13 @@ void mark_loaded(ItemTag* tag) {
 void mark_erased(ItemTag* tag, bool cut) {
     tag->loaded = 0;
     tag->modified = cut ? 0 : 1;
+    if (cut) tag->incomplete = 0;
+}
+
+bool may_save(const ItemTag* tag) {
+    if (!tag->incomplete) return true;
+    orva::set_last_error(ORVA_ERROR_TAG_INCOMPLETE);
+    return false;
 }
 
 ItemTag* create_item_tag(ORVA_INSTANCE* owner, uint32_t record_bytes, ORVA_CLOSEPROC close, uint32_t coder_type,
@@ -145,7 +153,7 @@ ItemTag* create_item_tag(ORVA_INSTANCE* owner, uint32_t record_bytes, ORVA_CLOSE
     if (!owner || record_bytes < sizeof(ItemTag)) return orva::fail_null<ItemTag>(ORVA_ERROR_INVALID_ARGUMENT);
     auto* tag = static_cast<ItemTag*>(ORVA_Calloc(1, record_bytes));
     if (!tag) return orva::fail_null<ItemTag>(ORVA_ERROR_OUT_OF_MEMORY);
-    tag->items = ORVA_LinkList_Create(owner, 0);
+    tag->items = create_item_list(owner);
     if (!tag->items) {
         ORVA_Free(tag);
         return orva::fail_null<ItemTag>(ORVA_ERROR_OUT_OF_MEMORY);
@@ -183,7 +191,7 @@ ItemTag* create_item_tag(ORVA_INSTANCE* owner, uint32_t record_bytes, ORVA_CLOSE
 
 void destroy_item_tag(ItemTag* tag) {
     clear_items(tag->items);
-    ORVA_CloseHandle(tag->items);
+    destroy_item_list(tag->items);
     ORVA_Free(tag);
 }
 

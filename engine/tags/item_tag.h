@@ -8,16 +8,20 @@
 #include <cstdint>
 
 #include "orva.h"
+#include "tags/item_list.h"
 
 namespace orva::tags {
 
 struct ItemTag {
     ORVA_TAG ops;
-    ORVA_LINKLIST* items;       // ORVA_TAG_FIELD* per node, newest at the top
+    ItemList* items;            // newest at the top
     uint32_t coder_type;        // default coder type of text values
     uint32_t record_size;       // bytes of the item records this format makes
     uint32_t modified;
     uint32_t loaded;
+    // Load read the tag only in part: Save refuses, since writing the tag
+    // back would drop what was not read. Clear and a cutting Erase end it.
+    uint32_t incomplete;
 };
 
 ItemTag* item_tag_of(ORVA_TAG* tag);
@@ -57,5 +61,8 @@ void mark_loaded(ItemTag* tag);    // after Load and Save: loaded, not modified
 // After Erase found the tag: no longer loaded; modified unless it was cut
 // out of the stream (the stream then matches the tag's empty state).
 void mark_erased(ItemTag* tag, bool cut);
+// Save's first check: false (last error ORVA_ERROR_TAG_INCOMPLETE) while the
+// tag holds only part of what it was loaded from.
+bool may_save(const ItemTag* tag);
 
 }  // namespace orva::tags

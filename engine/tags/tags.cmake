@@ -16,6 +16,7 @@ target_sources(orva_objects PRIVATE
   tags/id3v2_text.cpp
   tags/item_list.cpp
   tags/item_tag.cpp
+  tags/name_index.cpp
   tags/stream_io.cpp
   tags/tag_auto.cpp
   tags/tag_exports.cpp

@@ -28,11 +28,31 @@ ORVA_APE_HEADER parse_ape_block(const unsigned char* bytes) {
     return block;
 }
 
+// The end of the stream as read for the search: `bytes` from `base`.
+struct TailWindow {
+    ORVA_STREAM* stream;
+    const unsigned char* bytes;
+    uint64_t base;
+    uint32_t size;
+};
+
+// True when an APE block's preamble really stands at `at`: a damaged footer
+// may claim a header, and the bytes before its items are then audio.
+bool preamble_at(const TailWindow& window, uint64_t at) {
+    if (at >= window.base && at - window.base <= window.size - 8) {
+        return std::memcmp(window.bytes + (at - window.base), "APETAGEX", 8) == 0;
+    }
+    char preamble[8];
+    return stream_seek(window.stream, at) && read_exact(window.stream, preamble, 8) &&
+           std::memcmp(preamble, "APETAGEX", 8) == 0;
+}
+
 // The tag an APE block at `at` belongs to, or false when its sizes do not
 // fit the stream. A header opens the tag; a footer closes it, and the tag
 // then starts size bytes before the footer's end (plus a header, when the
-// footer says there is one).
-bool locate_ape(const ORVA_APE_HEADER& block, uint64_t at, uint64_t stream_length, ApeLocation* out) {
+// footer says there is one and it is there).
+bool locate_ape(const ORVA_APE_HEADER& block, uint64_t at, uint64_t stream_length, const TailWindow& window,
+                ApeLocation* out) {
     if (block.Size < kApeBlockBytes) return false;
     ApeLocation ape;
     ape.found = true;
@@ -46,7 +66,8 @@ bool locate_ape(const ORVA_APE_HEADER& block, uint64_t at, uint64_t stream_lengt
         const uint64_t end = at + kApeBlockBytes;
         if (block.Size > end) return false;
         ape.items = end - block.Size;
-        const bool has_header = (block.Flags & ORVA_APE_HAS_HEADER) && ape.items >= kApeBlockBytes;
+        const bool has_header = (block.Flags & ORVA_APE_HAS_HEADER) && ape.items >= kApeBlockBytes &&
+                                preamble_at(window, ape.items - kApeBlockBytes);
         ape.start = has_header ? ape.items - kApeBlockBytes : ape.items;
         ape.length = end - ape.start;
     }
@@ -84,13 +105,14 @@ bool find_tail_tags(ORVA_STREAM* stream, TailTags* out) {
     if (!stream_seek(stream, base) || !read_exact(stream, bytes.data(), window)) return false;
 
     // The first "APETAGEX" whose sizes fit the stream is the tag.
+    const TailWindow tail_window{stream, bytes.data(), base, window};
     const unsigned char* const first = bytes.data();
     const unsigned char* const last = first + window - kApeBlockBytes;  // the last place a block fits
     for (const unsigned char* at = first; at <= last;) {
         at = static_cast<const unsigned char*>(std::memchr(at, 'A', size_t(last - at) + 1));
         if (!at) break;
         ApeLocation ape;
-        if (std::memcmp(at, "APETAGEX", 8) == 0 && locate_ape(parse_ape_block(at), base + (at - first), length, &ape)) {
+        if (std::memcmp(at, "APETAGEX", 8) == 0 && locate_ape(parse_ape_block(at), base + (at - first), length, tail_window, &ape)) {
             out->ape = ape;
             // An ID3v1 tag inside the APE tag's bytes is its text, not a tag.
             if (out->has_id3v1 && out->id3v1_position < ape.start + ape.length) out->has_id3v1 = false;

@@ -109,7 +109,7 @@ void add_comment(ItemTag* t, const char* text, uint32_t bytes) {
     // kept under the generic name, the item could never be looked up.
     ORVA_TAG_FIELD* field = make_field(field_name(name), equals + 1, bytes - name_bytes - 1, ORVA_Text_GetElemSize(t->coder_type),
                                        t->record_size);
-    if (field && !ORVA_LinkList_PushTop(t->items, reinterpret_cast<uintptr_t>(field))) ORVA_Tag_FreeField(field);
+    if (field && !push_top(t->items, field)) ORVA_Tag_FreeField(field);
 }
 
 uint32_t ORVA_CALLBACK load(ORVA_TAG* tag, ORVA_STREAM* stream) {
@@ -154,9 +154,9 @@ uint32_t ORVA_CALLBACK save(ORVA_TAG* tag, ORVA_STREAM* stream) {
     const uint32_t vendor_length = std::min(header.VendorLength, ORVA_XIPH_VENDOR_BYTES);
     put_length(&block, vendor_length);
     block.insert(block.end(), header.Vendor, header.Vendor + vendor_length);
-    ORVA_LINKLIST* items = t->base.items;
-    put_length(&block, ORVA_LinkList_GetCount(items));
-    for (ORVA_LISTNODE* node = ORVA_LinkList_GetTop(items); node; node = ORVA_LinkList_Next(items, node)) {
+    ItemList* items = t->base.items;
+    put_length(&block, item_count(items));
+    for (ORVA_LISTNODE* node = top_item(items); node; node = next_item(items, node)) {
         const ORVA_TAG_FIELD* field = field_of(items, node);
         const uint32_t value_bytes = text_bytes_without_terminator(field, t->base.coder_type);
         const uint32_t name_bytes = uint32_t(std::strlen(field->Name));
@@ -169,7 +169,7 @@ uint32_t ORVA_CALLBACK save(ORVA_TAG* tag, ORVA_STREAM* stream) {
     if (header.Framing) block.push_back(1);
     if (!write_exact(stream, block.data(), uint32_t(block.size()))) return 0;
     header.VendorLength = vendor_length;
-    header.CommentCount = ORVA_LinkList_GetCount(items);
+    header.CommentCount = item_count(items);
     mark_loaded(&t->base);
     return 1;
 }

@@ -43,6 +43,11 @@ Bytes ape_tag(const Bytes& items, uint32_t count) {
     return out;
 }
 
+Bytes join_bytes(Bytes first, const Bytes& second) {
+    append(&first, second);
+    return first;
+}
+
 class ApeTagTest : public tag_test::TagTest {
 protected:
     ORVA_TAG* ape() { return keep(ORVA_Tag_CreateAPE(instance)); }
@@ -87,7 +92,8 @@ TEST_F(ApeTagTest, LoadMapsKeysAndKeepsBinaryItems) {
     EXPECT_EQ(ORVA_Tag_GetItemAsBinary(again, "MyKey", picture, sizeof picture), 5u);  // text keeps its terminator
 }
 
-// Sizes and counts from the file never reach past the tag.
+// Sizes and counts from the file never reach past the tag. A tag read only
+// in part refuses to be saved, since that would drop the rest.
 TEST_F(ApeTagTest, DamagedSizesAndCountsAreBounded) {
     const Bytes item = ape_item("Title", "ok");
     const struct {
@@ -95,8 +101,13 @@ TEST_F(ApeTagTest, DamagedSizesAndCountsAreBounded) {
         Bytes tag;
         uint32_t loads;
         uint32_t items;
+        bool whole;
     } cases[] = {
-        {"count of 2^32-1", ape_tag(item, 0xFFFFFFFF), 1, 1},
+        {"count of 2^32-1", ape_tag(item, 0xFFFFFFFF), 1, 1, false},
+        {"an item beyond the count", ape_tag(join_bytes(item, ape_item("Album", "x")), 1), 1, 1, false},
+        {"a key longer than an item name", ape_tag(join_bytes(ape_item(std::string(40, 'k').c_str(), "v"), item), 2),
+         1, 1, false},
+        {"zero bytes after the items", ape_tag(join_bytes(item, Bytes(8, 0)), 1), 1, 1, true},
         {"value size past the tag", [&] {
              Bytes items;
              append_le32(&items, 0xF0000000);
@@ -105,27 +116,84 @@ TEST_F(ApeTagTest, DamagedSizesAndCountsAreBounded) {
              items.push_back(0);
              append(&items, bytes_of("ok"));
              return ape_tag(items, 1);
-         }(), 1, 0},
+         }(), 1, 0, false},
         {"tag size of 4 GiB", [&] {
              Bytes out = ape_block(0xFFFFFFF0, 1, 0xA0000000);
              append(&out, item);
              return out;
-         }(), 0, 0},
+         }(), 0, 0, true},
         {"key without terminator", [&] {
              Bytes items;
              append_le32(&items, 2);
              append_le32(&items, 0);
              append(&items, bytes_of("Title"));
              return ape_tag(items, 1);
-         }(), 1, 0},
+         }(), 1, 0, false},
     };
     for (const auto& c : cases) {
         Bytes file = kAudio;
         append(&file, c.tag);
         ORVA_TAG* tag = ape();
-        EXPECT_EQ(ORVA_Tag_Load(tag, stream(file)), c.loads) << c.what;
+        ORVA_STREAM* s = stream(file);
+        EXPECT_EQ(ORVA_Tag_Load(tag, s), c.loads) << c.what;
         EXPECT_EQ(ORVA_Tag_GetItemNums(tag), c.items) << c.what;
+        if (!c.loads) continue;
+        ORVA_SetLastError(0);
+        EXPECT_EQ(ORVA_Tag_Save(tag, s), c.whole ? 1u : 0u) << c.what;
+        if (!c.whole) {
+            EXPECT_EQ(ORVA_GetLastError(), uint32_t(ORVA_ERROR_TAG_INCOMPLETE)) << c.what;
+            EXPECT_EQ(tag_test::contents_of(s), file) << c.what;
+        }
     }
+}
+
+// A cover of 1.5 MiB written last, as taggers do: read whole, and kept when
+// another item changes.
+TEST_F(ApeTagTest, ValuesOfAnySizeWithinTheTagAreReadAndKept) {
+    std::string cover(1572864, '\0');
+    for (size_t i = 0; i < cover.size(); ++i) cover[i] = char(i * 13 + i / 509);
+    Bytes items = ape_item("Title", "Old");
+    append(&items, ape_item("Artist", "Someone"));
+    append(&items, ape_item("Cover Art (Front)", cover, 0x02));
+    Bytes file = kAudio;
+    append(&file, ape_tag(items, 3));
+    ORVA_TAG* tag = ape();
+    ORVA_STREAM* s = stream(file);
+    ASSERT_EQ(ORVA_Tag_Load(tag, s), 1u);
+    EXPECT_EQ(ORVA_Tag_GetItemNums(tag), 3u);
+    ASSERT_EQ(ORVA_Tag_SetItemAsString(tag, "ORVA_TITLE", tag_test::wide("New").c_str()), 1u);
+    ASSERT_EQ(ORVA_Tag_Save(tag, s), 1u);
+    ORVA_TAG* again = ape();
+    ASSERT_EQ(ORVA_Tag_Load(again, s), 1u);
+    EXPECT_EQ(tag_test::read_text(again, "ORVA_TITLE"), "New");
+    EXPECT_EQ(tag_test::read_text(again, "ORVA_ARTIST"), "Someone");
+    std::string read(cover.size(), '\0');
+    ASSERT_EQ(ORVA_Tag_GetItemAsBinary(again, "Cover Art (Front)", &read[0], uint32_t(read.size())),
+              uint32_t(cover.size()));
+    EXPECT_TRUE(read == cover);
+    const Bytes saved = tag_test::contents_of(s);
+    EXPECT_TRUE(std::equal(kAudio.begin(), kAudio.end(), saved.begin()));
+}
+
+// A damaged footer that claims a header which is not there: the 32 bytes
+// before the items are audio, and neither Save nor Erase touches them.
+TEST_F(ApeTagTest, AFooterClaimingAMissingHeaderLeavesTheAudioBeforeTheItems) {
+    const Bytes audio = bytes_of("....32 bytes of audio before the items....");
+    const Bytes items = ape_item("Title", "t");
+    Bytes file = audio;
+    append(&file, items);
+    append(&file, ape_block(uint32_t(items.size()) + 32, 1, 0x80000000));
+    ORVA_TAG* tag = ape();
+    ORVA_STREAM* s = stream(file);
+    ASSERT_EQ(ORVA_Tag_Load(tag, s), 1u);
+    EXPECT_EQ(tag_test::read_text(tag, "ORVA_TITLE"), "t");
+    ASSERT_EQ(ORVA_Tag_Save(tag, s), 1u);
+    Bytes saved = tag_test::contents_of(s);
+    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + audio.size()), audio);
+    uint64_t position = 0, length = 0;
+    ASSERT_EQ(ORVA_Tag_Erase(tag, s, 1, &position, &length), 1u);
+    EXPECT_EQ(position, audio.size());
+    EXPECT_EQ(tag_test::contents_of(s), audio);
 }
 
 TEST_F(ApeTagTest, ATagWithoutHeaderIsFoundByItsFooter) {

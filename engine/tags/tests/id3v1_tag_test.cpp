@@ -106,4 +106,61 @@ TEST_F(Id3v1TagTest, EraseReportsAndCuts) {
     EXPECT_EQ(ORVA_Tag_IsModified(tag), 0u);
 }
 
+// The track byte and the track as text other formats hold convert both
+// ways; text that is no track number from 0 to 255 is refused.
+TEST_F(Id3v1TagTest, TrackReadsAndSetsAsItsNumberInText) {
+    ORVA_TAG* tag = v1();
+    const struct {
+        const char* text;
+        uint32_t set;
+        int32_t track;
+    } cases[] = {
+        {"12", 1, 12}, {" 7/15 ", 1, 7}, {"255", 1, 255}, {"0", 1, 0}, {"256", 0, 0}, {"99999999999", 0, 0},
+        {"", 0, 0},    {"x", 0, 0},      {"12a", 0, 0},   {"/3", 0, 0}, {"-1", 0, 0},
+    };
+    for (const auto& c : cases) {
+        ORVA_Tag_Clear(tag);
+        EXPECT_EQ(ORVA_Tag_SetItemAsString(tag, "ORVA_TRACK", tag_test::wide(c.text).c_str()), c.set) << c.text;
+        int32_t value = -1;
+        EXPECT_EQ(ORVA_Tag_GetItemAsInt(tag, "ORVA_TRACK", &value), c.set) << c.text;
+        if (c.set) EXPECT_EQ(value, c.track) << c.text;
+    }
+    EXPECT_EQ(ORVA_Tag_SetItemAsInt(tag, "ORVA_TRACK", 300), 0u);
+    ASSERT_EQ(ORVA_Tag_SetItemAsInt(tag, "ORVA_TRACK", 9), 1u);
+    EXPECT_EQ(tag_test::read_text(tag, "ORVA_TRACK"), "9");
+    char utf8[8] = {};
+    EXPECT_EQ(ORVA_Tag_GetItemAsStringEx(tag, "ORVA_TRACK", utf8, sizeof utf8, 0, ORVA_TEXT_UTF8), 2u);
+    EXPECT_STREQ(utf8, "9");
+}
+
+// Duplicating between real formats: the track goes through as its number.
+TEST_F(Id3v1TagTest, TrackSurvivesDuplicationToAndFromOtherFormats) {
+    ORVA_TAG* ape = keep(ORVA_Tag_CreateAPE(instance));
+    ASSERT_EQ(ORVA_Tag_SetItemAsString(ape, "ORVA_TRACK", tag_test::wide("12").c_str()), 1u);
+    ORVA_TAG* tag = v1();
+    EXPECT_EQ(ORVA_Tag_Duplicate(tag, ape), 1u);
+    ORVA_STREAM* s = stream(kAudio);
+    ASSERT_EQ(ORVA_Tag_Save(tag, s), 1u);
+    const Bytes saved = tag_test::contents_of(s);
+    EXPECT_EQ(saved[saved.size() - 2], 12) << "the track byte";
+
+    Bytes file = kAudio;
+    tag_test::append(&file, id3v1("t", 7, 1));
+    ORVA_TAG* read = v1();
+    ASSERT_EQ(ORVA_Tag_Load(read, stream(file)), 1u);
+    for (ORVA_TAG* other : {keep(ORVA_Tag_CreateAPE(instance)), keep(ORVA_Tag_CreateID3V2(instance))}) {
+        ASSERT_GE(ORVA_Tag_Duplicate(other, read), 1u);
+        EXPECT_EQ(tag_test::read_text(other, "ORVA_TRACK"), "7");
+        EXPECT_EQ(tag_test::read_text(other, "ORVA_GENRE"), "Classic Rock");
+    }
+    // A union fills its ID3v1 child from the APE child the same way.
+    ORVA_TAG* both = keep(ORVA_Tag_CreateUnionInter(instance, 0x06));
+    ORVA_TAG* ape_child = ORVA_Tag_GetChild(both, 0);
+    ORVA_TAG* v1_child = ORVA_Tag_GetChild(both, 1);
+    ASSERT_EQ(ORVA_Tag_SetItemAsString(ape_child, "ORVA_TRACK", tag_test::wide("3/9").c_str()), 1u);
+    ORVA_TAG* targets[] = {ape_child, v1_child};
+    EXPECT_EQ(ORVA_Tag_AutoDuplicateTag(ape_child, targets, 2), 1u);
+    EXPECT_EQ(tag_test::read_text(v1_child, "ORVA_TRACK"), "3");
+}
+
 }  // namespace

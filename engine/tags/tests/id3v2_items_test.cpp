@@ -154,12 +154,14 @@ TEST_F(Id3v2ItemsTest, MisspeltRecordingTimeReadsAsTheYearInEveryVersion) {
 }
 
 // Damaged tags: each gives the failure of its kind without reading out of
-// bounds (the sanitizers watch) and without writing to the stream.
+// bounds (the sanitizers watch) and without writing to the stream. A tag
+// read only in part refuses to be saved, since that would drop the rest.
 struct DamagedCase {
     const char* what;
     Bytes file;
     uint32_t load_result;
     uint32_t items;  // read before the damage
+    bool whole;      // read to its end, so Save may write it back
 };
 
 std::vector<DamagedCase> damaged_cases() {
@@ -172,31 +174,34 @@ std::vector<DamagedCase> damaged_cases() {
     Bytes extended_too_big = syncsafe(1000);
     extended_too_big.insert(extended_too_big.end(), {1, 0});
     return {
-        {"no ID3", text("IDX\x04\x00\x00\x00\x00\x00\x00"), 0, 0},
-        {"short header", text("ID3\x04"), 0, 0},
-        {"a size of 4 GiB", four_gib, 0, 0},
-        {"a body shorter than its size", cut_body, 0, 0},
-        {"an extended header larger than the body", tag_of(4, 0x40, join({extended_too_big, title})), 0, 0},
-        {"a version 2.3 extended header larger than the body", tag_of(3, 0x40, join({syncsafe(14), title})), 0, 0},
-        {"a footer flag with a body under ten bytes", tag_of(4, 0x10, {1, 2, 3}), 0, 0},
-        {"major version 5", tag_of(5, 0, title), 0, 0},
-        {"a frame past the tag's end", tag_of(4, 0, join({title, too_long_frame})), 1, 1},
-        {"a frame header cut by the tag's end", tag_of(4, 0, join({title, text("TPE1\x00\x00")})), 1, 1},
-        {"padding", tag_of(4, 0, join({title, Bytes(30, 0)})), 1, 1},
-        {"a frame of size 0", tag_of(4, 0, join({title, frame24("TPE1", {}), title})), 1, 1},
-        {"an indicator frame of four bytes", tag_of(4, 0, join({title, frame24("TPE1", {0, 0, 0, 1}, 0, 1)})), 1, 1},
-        {"a lower-case frame ID", tag_of(4, 0, join({title, frame24("tpe1", {3, 'a'})})), 1, 1},
-        {"a version 2.2 frame past the end", tag_of(2, 0, text("TT2\x00\x01\x00\x00")), 1, 0},
-        {"text without terminator", tag_of(4, 0, frame24("TXXX", {0, 'a', 'b'})), 1, 1},
-        {"UTF-16 text of an odd size", tag_of(4, 0, frame24("TPE1", {1, 0xFF, 0xFE, 'a', 0, 'b'})), 1, 1},
-        {"a picture without MIME terminator", tag_of(4, 0, frame24("APIC", join({{0}, text("image/png")}))), 1, 1},
+        {"no ID3", text("IDX\x04\x00\x00\x00\x00\x00\x00"), 0, 0, true},
+        {"short header", text("ID3\x04"), 0, 0, true},
+        {"a size of 4 GiB", four_gib, 0, 0, true},
+        {"a body shorter than its size", cut_body, 0, 0, true},
+        {"an extended header larger than the body", tag_of(4, 0x40, join({extended_too_big, title})), 0, 0, true},
+        {"a version 2.3 extended header larger than the body", tag_of(3, 0x40, join({syncsafe(14), title})), 0, 0,
+         true},
+        {"major version 5", tag_of(5, 0, title), 0, 0, true},
+        {"a footer flag with a body of three bytes", tag_of(4, 0x10, {1, 2, 3}), 1, 0, false},
+        {"a frame past the tag's end", tag_of(4, 0, join({title, too_long_frame})), 1, 1, false},
+        {"a frame header cut by the tag's end", tag_of(4, 0, join({title, text("TPE1\x00\x00")})), 1, 1, false},
+        {"padding", tag_of(4, 0, join({title, Bytes(30, 0)})), 1, 1, true},
+        {"a frame of size 0 is passed over", tag_of(4, 0, join({title, frame24("TPE1", {}), title})), 1, 2, true},
+        {"an indicator frame of four bytes", tag_of(4, 0, join({title, frame24("TPE1", {0, 0, 0, 1}, 0, 1)})), 1, 1,
+         false},
+        {"a lower-case frame ID", tag_of(4, 0, join({title, frame24("tpe1", {3, 'a'})})), 1, 1, false},
+        {"a version 2.2 frame past the end", tag_of(2, 0, text("TT2\x00\x01\x00\x00")), 1, 0, false},
+        {"text without terminator", tag_of(4, 0, frame24("TXXX", {0, 'a', 'b'})), 1, 1, true},
+        {"UTF-16 text of an odd size", tag_of(4, 0, frame24("TPE1", {1, 0xFF, 0xFE, 'a', 0, 'b'})), 1, 1, true},
+        {"a picture without MIME terminator", tag_of(4, 0, frame24("APIC", join({{0}, text("image/png")}))), 1, 1,
+         true},
         {"a picture without description terminator", tag_of(4, 0, frame24("APIC", {1, 'i', 0, 3, 0xFF, 0xFE, 'a'})),
-         1, 1},
-        {"a comment too short for its language", tag_of(4, 0, frame24("COMM", {0, 'e'})), 1, 1},
+         1, 1, true},
+        {"a comment too short for its language", tag_of(4, 0, frame24("COMM", {0, 'e'})), 1, 1, true},
         {"a version 2.3 compressed frame too short for its size", tag_of(3, 0, frame23("TIT3", {0, 0}, 0, 0x80)), 1,
-         0},
+         0, false},
         {"a compressed frame of version 2.4 is kept and reading goes on",
-         tag_of(4, 0, join({frame24("TIT3", {0, 0, 0, 5, 0x78, 0x9C, 1, 2}, 0, 0x09), title})), 1, 2},
+         tag_of(4, 0, join({frame24("TIT3", {0, 0, 0, 5, 0x78, 0x9C, 1, 2}, 0, 0x09), title})), 1, 2, true},
     };
 }
 
@@ -210,6 +215,14 @@ TEST_F(Id3v2ItemsTest, DamagedTagsFailOrStopWithoutReadingOutOfBounds) {
             char name[ORVA_TAG_NAME_BYTES] = {};
             ORVA_Tag_GetItemNameByIndex(tag, i, name, sizeof name);
             values(tag, name);  // every value reads within its bytes
+        }
+        if (c.load_result == 0) continue;
+        ORVA_SetLastError(0);
+        ORVA_Stream_Seek64(stream, 0, ORVA_SEEK_BEGIN);
+        EXPECT_EQ(ORVA_Tag_Save(tag, stream), c.whole ? 1u : 0u) << c.what;
+        if (!c.whole) {
+            EXPECT_EQ(ORVA_GetLastError(), uint32_t(ORVA_ERROR_TAG_INCOMPLETE)) << c.what;
+            EXPECT_EQ(contents_of(stream), c.file) << c.what << ": a refused save leaves the stream alone";
         }
     }
     // Skip gives up on the same header as Load.

@@ -256,5 +256,121 @@ TEST_F(Id3v2TagTest, SkipMeasuresTheTagAndPlacesTheStream) {
     EXPECT_EQ(ORVA_GetLastError(), uint32_t(ORVA_ERROR_INVALID_ARGUMENT));
 }
 
+// A picture larger than 1 MiB before other frames, as taggers write covers:
+// every frame is read, and changing the title keeps the picture and the rest.
+TEST_F(Id3v2TagTest, FramesOfAnySizeWithinTheTagAreReadAndKept) {
+    Bytes picture(1363149, 0);  // 1.3 MiB
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = uint8_t(i * 7 + i / 251);
+    const Bytes apic = frame24("APIC", join({{0}, text("image/jpeg"), {0, 3, 0}, picture}));
+    ASSERT_EQ(load(join({tag_of(4, 0, join({apic, frame24("TPE1", {3, 'A', 'r', 't'}), frame24("TALB", {3, 'L', 'P'})})),
+                         kAudio})),
+              1u);
+    EXPECT_EQ(item_names(tag), (std::vector<std::string>{"ORVA_ALBUM", "ORVA_ARTIST", "APIC"}));
+    ASSERT_EQ(ORVA_Tag_SetItemAsString(tag, "ORVA_TITLE", wide("New song").c_str()), 1u);
+    ORVA_TAG* again = keep(save_and_reload());
+    EXPECT_EQ(values(again, "ORVA_ARTIST"), "Art");
+    EXPECT_EQ(values(again, "ORVA_ALBUM"), "LP");
+    EXPECT_EQ(values(again, "ORVA_TITLE"), "New song");
+    ORVA_ID3V2_IMAGE read{};
+    ASSERT_EQ(ORVA_Tag_GetItemAsBinary(again, "APIC", &read, sizeof read), uint32_t(sizeof read));
+    ASSERT_EQ(read.DataSize, picture.size());
+    EXPECT_EQ(Bytes(static_cast<uint8_t*>(read.Data), static_cast<uint8_t*>(read.Data) + read.DataSize), picture);
+    const Bytes all = contents_of(stream);
+    EXPECT_EQ(Bytes(all.end() - kAudio.size(), all.end()), kAudio);
+
+    // A 2 MiB picture the engine writes itself reads back.
+    const ORVA_WCHAR description[] = {'b', 'i', 'g', 0};
+    ORVA_ID3V2_IMAGE* big = ORVA_Tag_ID3V2_FieldImageCreate("image/png", 3, description, 2u << 20);
+    ASSERT_NE(big, nullptr);
+    std::memset(big->Data, 0x5A, big->DataSize);
+    ORVA_TAG* written = keep(ORVA_Tag_CreateID3V2(instance));
+    ASSERT_EQ(ORVA_Tag_SetItemAsBinary(written, "APIC", big, sizeof *big), 1u);
+    ORVA_Tag_ID3V2_FieldImageDelete(big);
+    stream = TagTest::stream(kAudio);
+    ASSERT_EQ(ORVA_Tag_Save(written, stream), 1u);
+    ORVA_Stream_Seek64(stream, 0, ORVA_SEEK_BEGIN);
+    ASSERT_EQ(ORVA_Tag_Load(tag, stream), 1u);
+    ASSERT_EQ(ORVA_Tag_GetItemAsBinary(tag, "APIC", &read, sizeof read), uint32_t(sizeof read));
+    EXPECT_EQ(read.DataSize, 2u << 20);
+}
+
+// The footer of a version 2.4 tag follows its body; the body's size never
+// counted it, so the last frame is a frame like the others.
+TEST_F(Id3v2TagTest, ATagWithFooterKeepsItsLastFrame) {
+    const Bytes body = join({frame24("TIT2", {3, 'T'}), frame24("TPE1", {3, 'P'})});
+    Bytes footer = tag_of(4, 0x10, body);
+    footer.resize(10);
+    std::memcpy(footer.data(), "3DI", 3);
+    ASSERT_EQ(load(join({tag_of(4, 0x10, body), footer, kAudio})), 1u);
+    EXPECT_EQ(item_names(tag), (std::vector<std::string>{"ORVA_ARTIST", "ORVA_TITLE"}));
+    ORVA_TAG* again = keep(save_and_reload());
+    EXPECT_EQ(values(again, "ORVA_ARTIST"), "P");
+    const Bytes all = contents_of(stream);
+    EXPECT_EQ(Bytes(all.end() - kAudio.size(), all.end()), kAudio) << "the old tag went with its footer";
+}
+
+// A tag read only in part is not written back unless the caller clears it
+// on purpose.
+TEST_F(Id3v2TagTest, ATagReadInPartIsSavedOnlyAfterClear) {
+    const Bytes file = join({tag_of(3, 0, join({frame23("TIT2", {0, 'a'}), text("\x01garbage")})), kAudio});
+    ASSERT_EQ(load(file), 1u);
+    ASSERT_EQ(ORVA_Tag_SetItemAsString(tag, "ORVA_TITLE", wide("b").c_str()), 1u);
+    ORVA_Stream_Seek64(stream, 0, ORVA_SEEK_BEGIN);
+    EXPECT_EQ(ORVA_Tag_Save(tag, stream), 0u);
+    EXPECT_EQ(ORVA_GetLastError(), uint32_t(ORVA_ERROR_TAG_INCOMPLETE));
+    EXPECT_EQ(contents_of(stream), file);
+    ORVA_Tag_Clear(tag);
+    ASSERT_EQ(ORVA_Tag_SetItemAsString(tag, "ORVA_TITLE", wide("c").c_str()), 1u);
+    ORVA_TAG* again = keep(save_and_reload());
+    EXPECT_EQ(values(again, "ORVA_TITLE"), "c");
+}
+
+// Encoding 3 is plain UTF-8: a value that begins with U+FEFF keeps it, in
+// the first value and in later ones.
+TEST_F(Id3v2TagTest, Utf8TextKeepsALeadingByteOrderMarkCharacter) {
+    const ORVA_WCHAR title[] = {0xFEFF, 'a', 'b', 'c', 0};
+    ASSERT_EQ(ORVA_Tag_SetItemAsString(tag, "ORVA_TITLE", title), 1u);
+    stream = TagTest::stream(kAudio);
+    EXPECT_EQ(values(save_and_reload(), "ORVA_TITLE"), "\xEF\xBB\xBF" "abc");
+    EXPECT_EQ(saved_frame("TIT2"), (Bytes{3, 0xEF, 0xBB, 0xBF, 'a', 'b', 'c', 0}));
+    keep(save_and_reload());
+    EXPECT_EQ(saved_frame("TIT2"), (Bytes{3, 0xEF, 0xBB, 0xBF, 'a', 'b', 'c', 0})) << "stable over rounds";
+
+    ASSERT_EQ(load(tag_of(4, 0, frame24("TXXX", {3, 'd', 0, 0xEF, 0xBB, 0xBF, 'v'}))), 1u);
+    EXPECT_EQ(values(tag, "TXXX"), "d|\xEF\xBB\xBF" "v");
+}
+
+// Text frames of nothing but terminators: the memory a loaded tag holds
+// stays near the size of its bytes, and such a frame goes back as it came.
+TEST_F(Id3v2TagTest, FramesOfManyEmptyValuesCostMemoryInProportion) {
+    Bytes zeros(1u << 20, 0);
+    zeros[0] = 3;  // UTF-8, then a million empty values
+    Bytes ones(1u << 20, 0);
+    for (size_t i = 1; i < ones.size(); i += 2) ones[i] = 'x';
+    ones[0] = 3;
+    const Bytes body = join({frame24("TIT2", zeros), frame24("TXXX", ones), frame24("TPE1", zeros),
+                             frame24("TIT3", zeros)});
+    const Bytes file = join({tag_of(4, 0, body), kAudio});
+    stream = TagTest::stream(file);
+    uint32_t before = 0;
+    ORVA_Memory_GetStatus(&before, nullptr);
+    ASSERT_EQ(ORVA_Tag_Load(tag, stream), 1u);
+    uint32_t after = 0;
+    ORVA_Memory_GetStatus(&after, nullptr);
+    EXPECT_LT(after - before, 2 * body.size() + (1u << 20)) << "bytes held by the loaded tag";
+    EXPECT_EQ(ORVA_Tag_GetItemAsString(tag, "ORVA_ARTIST", nullptr, 0), 2048u) << "the first 1024 values, empty";
+
+    ORVA_TAG* again = keep(save_and_reload());
+    EXPECT_EQ(saved_frame("TXXX"), ones) << "a frame whose values were cut is written as read";
+    EXPECT_EQ(saved_frame("TPE1"), zeros);
+    EXPECT_EQ(ORVA_Tag_GetItemNums(again), 4u);
+    // A setter writes the values held from then on.
+    ASSERT_EQ(ORVA_Tag_SetItemAsString(again, "ORVA_TITLE", wide("t").c_str()), 1u);
+    tag = again;
+    ORVA_Stream_Seek64(stream, 0, ORVA_SEEK_BEGIN);
+    ASSERT_EQ(ORVA_Tag_Save(tag, stream), 1u);
+    EXPECT_EQ(saved_frame("TIT2").size(), 1 + 2 + 1023u);
+}
+
 }  // namespace
 }  // namespace tag_test
