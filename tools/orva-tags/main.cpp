@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "orva.h"
+#include "safe_replace.h"
 #include "tag_formats.h"
 
 namespace {
@@ -133,34 +134,46 @@ int list(ORVA_INSTANCE* instance, const std::vector<std::string>& paths) {
     return result;
 }
 
-// Loads the file's tag of the format (an empty one when there is none),
-// lets `change` edit it, and saves it; the file is written only when the
-// change succeeded.
+// Changes the file through a copy that takes its place only when the whole
+// change succeeded; `change` edits the copy through an orva file stream and
+// answers what went wrong, or "".
 template <typename Change>
-int edit(ORVA_INSTANCE* instance, const Format& format, const std::string& path, Change change) {
-    FileStream file(instance, path, true);
-    if (!file.get()) return fail("cannot open " + path + " for writing");
-    LoadedTag tag(instance, format, file.get());
-    if (!tag.get()) return fail("out of memory");
-    const std::string problem = change(tag.get(), tag.loaded());
-    if (!problem.empty()) return fail(problem);
-    ORVA_Stream_Seek64(file.get(), 0, ORVA_SEEK_BEGIN);
-    if (ORVA_Tag_Save(tag.get(), file.get()) != 1) {
-        return fail("could not write the " + std::string(format.display) + " tag into " + path);
-    }
-    return 0;
+int change_file(ORVA_INSTANCE* instance, const std::string& path, Change change) {
+    const std::string problem = orva_tags::replace_through_copy(path, [&](const std::string& copy) -> std::string {
+        FileStream file(instance, copy, true);
+        if (!file.get()) return "cannot open the copy of " + path + " for writing";
+        return change(file.get());
+    });
+    return problem.empty() ? 0 : fail(problem);
+}
+
+// Loads the file's tag of the format (an empty one when there is none),
+// lets `edit` change it, and saves it.
+template <typename Edit>
+int edit_tag(ORVA_INSTANCE* instance, const Format& format, const std::string& path, Edit edit) {
+    return change_file(instance, path, [&](ORVA_STREAM* file) -> std::string {
+        LoadedTag tag(instance, format, file);
+        if (!tag.get()) return "out of memory";
+        const std::string problem = edit(tag.get(), tag.loaded());
+        if (!problem.empty()) return problem;
+        ORVA_Stream_Seek64(file, 0, ORVA_SEEK_BEGIN);
+        if (ORVA_Tag_Save(tag.get(), file) != 1) {
+            return "could not write the " + std::string(format.display) + " tag into " + path;
+        }
+        return "";
+    });
 }
 
 int erase(ORVA_INSTANCE* instance, const Format& format, const std::string& path) {
-    FileStream file(instance, path, true);
-    if (!file.get()) return fail("cannot open " + path + " for writing");
-    LoadedTag tag(instance, format, file.get());
-    if (!tag.loaded()) return fail(path + " has no " + format.display + " tag");
-    ORVA_Stream_Seek64(file.get(), 0, ORVA_SEEK_BEGIN);
-    if (ORVA_Tag_Erase(tag.get(), file.get(), 1, nullptr, nullptr) != 1) {
-        return fail("could not remove the " + std::string(format.display) + " tag from " + path);
-    }
-    return 0;
+    return change_file(instance, path, [&](ORVA_STREAM* file) -> std::string {
+        LoadedTag tag(instance, format, file);
+        if (!tag.loaded()) return path + " has no " + format.display + " tag";
+        ORVA_Stream_Seek64(file, 0, ORVA_SEEK_BEGIN);
+        if (ORVA_Tag_Erase(tag.get(), file, 1, nullptr, nullptr) != 1) {
+            return "could not remove the " + std::string(format.display) + " tag from " + path;
+        }
+        return "";
+    });
 }
 
 // RIFF files (wave files) must begin with their RIFF header; they keep an
@@ -193,7 +206,7 @@ int run(ORVA_INSTANCE* instance, const std::vector<std::string>& args) {
 
     const std::string name = orva_tags::item_name(args[2]);
     if (command == "remove") {
-        return edit(instance, *format, path, [&](ORVA_TAG* tag, bool loaded) -> std::string {
+        return edit_tag(instance, *format, path, [&](ORVA_TAG* tag, bool loaded) -> std::string {
             if (!loaded) return path + " has no " + format->display + " tag";
             if (ORVA_Tag_DelItemByName(tag, name.c_str()) != 1) {
                 return "the " + std::string(format->display) + " tag has no item " + args[2];
@@ -202,7 +215,7 @@ int run(ORVA_INSTANCE* instance, const std::vector<std::string>& args) {
         });
     }
     const std::u16string value = orva_tags::to_utf16(args[3]);
-    return edit(instance, *format, path, [&](ORVA_TAG* tag, bool) -> std::string {
+    return edit_tag(instance, *format, path, [&](ORVA_TAG* tag, bool) -> std::string {
         if (ORVA_Tag_SetItemAsString(tag, name.c_str(), reinterpret_cast<const ORVA_WCHAR*>(value.c_str())) != 1) {
             return std::string(format->display) + " tags cannot hold an item named " + args[2];
         }
