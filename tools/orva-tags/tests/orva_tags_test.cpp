@@ -1,6 +1,7 @@
 // orva-tags as a user runs it: tags set, listed, removed and erased, with
 // the audio around them untouched; clear failures that leave the file as it
-// was, even when the disk fails part-way through an edit.
+// was, even when the disk fails part-way through an edit; listings that name
+// items as users know them.
 #include <gtest/gtest.h>
 
 #include <limits.h>
@@ -50,6 +51,32 @@ std::vector<std::string> names_in(const fs::path& folder) {
     return names;
 }
 
+std::string le32(uint32_t value) {
+    return {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+}
+
+std::string syncsafe(uint32_t value) {
+    return {char((value >> 21) & 0x7F), char((value >> 14) & 0x7F), char((value >> 7) & 0x7F), char(value & 0x7F)};
+}
+
+std::string id3v24_frame(const std::string& id, const std::string& body) {
+    return id + syncsafe(uint32_t(body.size())) + std::string(2, '\0') + body;
+}
+
+std::string id3v24_tag(const std::string& frames) {
+    return "ID3" + std::string{4, 0, 0} + syncsafe(uint32_t(frames.size())) + frames;
+}
+
+std::string ape_item(const std::string& key, const std::string& value, uint32_t flags) {
+    return le32(uint32_t(value.size())) + le32(flags) + key + '\0' + value;
+}
+
+// An APE tag with a footer and no header, as at the end of a file.
+std::string ape_tag(const std::string& items, uint32_t count) {
+    return items + "APETAGEX" + le32(2000) + le32(uint32_t(items.size() + 32)) + le32(count) + le32(0) +
+           std::string(8, '\0');
+}
+
 class OrvaTagsTool : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,11 +105,12 @@ TEST_F(OrvaTagsTool, SetListRemoveAndEraseKeepTheAudio) {
 
     const ProgramRun listed = run({file});
     EXPECT_EQ(listed.exit_code, 0);
-    for (const char* line : {"  ID3v2, 2 items\n", "    ORVA_ARTIST = Somebody\n", "    TPE2 = Band\n",
-                             "  APE, 2 items\n", "    ORVA_TITLE = Zürich nights\n", "    Catalog = CAT-9\n",
-                             "    ORVA_ARTIST = Someone\n", "    ORVA_GENRE = Jazz\n"}) {
+    for (const char* line : {"  ID3v2, 2 items\n", "    artist (TPE1) = Somebody\n", "    TPE2 = Band\n",
+                             "  APE, 2 items\n", "    title (Title) = Zürich nights\n", "    Catalog = CAT-9\n",
+                             "    artist = Someone\n", "    genre = Jazz\n"}) {
         EXPECT_NE(listed.out.find(line), std::string::npos) << line << "\n" << listed.out;
     }
+    EXPECT_EQ(listed.out.find("ORVA_"), std::string::npos) << listed.out;
 
     EXPECT_EQ(run({"remove", "ape", "Catalog", file}).exit_code, 0);
     EXPECT_EQ(run({file}).out.find("Catalog"), std::string::npos);
@@ -164,7 +192,7 @@ TEST_F(OrvaTagsFailingDisk, AFullDiskLeavesTheFileAsItWas) {
     // Without the limit the same edit goes through and needs more room.
     ASSERT_EQ(run(grow()).exit_code, 0);
     EXPECT_GT(fs::file_size(song), before.size() + 100);
-    EXPECT_NE(run({song.string()}).out.find("    ORVA_TITLE = " + kLongTitle + "\n"), std::string::npos);
+    EXPECT_NE(run({song.string()}).out.find("    title (TIT2) = " + kLongTitle + "\n"), std::string::npos);
 }
 
 // Edited in place, the file would keep the room made for the tag with the
@@ -204,11 +232,41 @@ TEST_F(OrvaTagsTool, EditsKeepPermissionsOwnerAndSymbolicLinks) {
         EXPECT_EQ(now.st_gid, original.st_gid) << edit[0] << " " << edit[1];
         EXPECT_TRUE(fs::is_symlink(link)) << edit[0] << " " << edit[1];
         if (edit[0] == "set" && edit[1] == "id3v2") {
-            EXPECT_NE(run({song.string()}).out.find("    ORVA_TITLE = Through the link\n"), std::string::npos);
+            EXPECT_NE(run({song.string()}).out.find("    title (TIT2) = Through the link\n"), std::string::npos);
         }
     }
     EXPECT_EQ(contents(song), kAudio);
     EXPECT_EQ(names_in(folder).size(), 2u);
+}
+
+// A small file made byte by byte: an ID3v2.4 tag with a title full of
+// characters that need care and a picture, and an APE tag with a text item
+// and a binary one. Listings show items in the engine's order, the newest
+// at the top, which for items read from a file is the file's order reversed.
+class OrvaTagsListing : public OrvaTagsTool {
+protected:
+    void SetUp() override {
+        OrvaTagsTool::SetUp();
+        const std::string id3v2 = id3v24_tag(id3v24_frame("TIT2", "\x03" + kTitle) +
+                                             id3v24_frame("APIC", std::string("\x03image/png\0\x03\0", 13) + "\x89PNG"));
+        const std::string ape = ape_tag(ape_item("Artist", "Zürich", 0) + ape_item("Cover Art (Front)", "12345", 2), 2);
+        std::ofstream(song, std::ios::binary) << id3v2 << kAudio << ape;
+    }
+
+    const std::string kTitle = "say \"hi\" \\ \x01 Zürich";
+};
+
+TEST_F(OrvaTagsListing, TextNamesItemsAsUsersKnowThem) {
+    const ProgramRun listed = run({song.string()});
+    EXPECT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_EQ(listed.out, song.string() +
+                              "\n"
+                              "  ID3v2, 2 items\n"
+                              "    APIC = picture image/png, type 3, 4 bytes\n"
+                              "    title (TIT2) = " + kTitle + "\n"
+                              "  APE, 2 items\n"
+                              "    Cover Art (Front) = binary, 5 bytes\n"
+                              "    artist (Artist) = Zürich\n");
 }
 
 }  // namespace
