@@ -25,6 +25,7 @@ constexpr int kExitUsage = 2;
 
 const char kUsage[] =
     "usage: orva-tags FILE...                         list every tag of the files\n"
+    "       orva-tags --json FILE...                  the same as one JSON document\n"
     "       orva-tags set FORMAT NAME VALUE FILE      set an item (text) in one tag\n"
     "       orva-tags remove FORMAT NAME FILE         remove an item from one tag\n"
     "       orva-tags erase FORMAT FILE               remove a whole tag from the file\n"
@@ -36,13 +37,19 @@ int fail(const std::string& message, int code = kExitFailed) {
     return code;
 }
 
-int list(ORVA_INSTANCE* instance, const std::vector<std::string>& paths) {
+int list(ORVA_INSTANCE* instance, const std::vector<std::string>& paths, bool as_json) {
     int result = 0;
+    std::vector<orva_tags::FileListing> listings;
     for (const std::string& path : paths) {
-        const orva_tags::FileListing listing = orva_tags::read_listing(instance, path);
+        orva_tags::FileListing listing = orva_tags::read_listing(instance, path);
         if (!listing.error.empty()) result = fail(listing.error);
-        std::fputs(orva_tags::text_listing(listing).c_str(), stdout);
+        if (as_json) {
+            listings.push_back(std::move(listing));
+        } else {
+            std::fputs(orva_tags::text_listing(listing).c_str(), stdout);
+        }
     }
+    if (as_json) std::fputs(orva_tags::json_listing(listings).c_str(), stdout);
     return result;
 }
 
@@ -104,7 +111,11 @@ int run(ORVA_INSTANCE* instance, const std::vector<std::string>& args) {
         return args.empty() ? kExitUsage : 0;
     }
     const std::string& command = args[0];
-    if (command != "set" && command != "remove" && command != "erase") return list(instance, args);
+    if (command == "--json") {
+        if (args.size() < 2) return fail(std::string("--json needs at least one file\n") + kUsage, kExitUsage);
+        return list(instance, std::vector<std::string>(args.begin() + 1, args.end()), true);
+    }
+    if (command != "set" && command != "remove" && command != "erase") return list(instance, args, false);
 
     const size_t wanted = command == "set" ? 5 : command == "remove" ? 4 : 3;
     if (args.size() != wanted) return fail("wrong number of arguments for " + command + "\n" + kUsage, kExitUsage);

@@ -1,7 +1,7 @@
 // orva-tags as a user runs it: tags set, listed, removed and erased, with
 // the audio around them untouched; clear failures that leave the file as it
 // was, even when the disk fails part-way through an edit; listings that name
-// items as users know them.
+// items as users know them, also as JSON for scripts.
 #include <gtest/gtest.h>
 
 #include <limits.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "prerequisite.h"
 #include "program_run.h"
 #include "write_failures.h"
 
@@ -36,6 +37,14 @@ ProgramRun run(const std::vector<std::string>& arguments, const std::function<bo
     argv.push_back(tool_path());
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return run_program(argv, in_child);
+}
+
+// A Python that can parse JSON; "" when there is none.
+std::string python() {
+    for (const char* candidate : {"python3", "/usr/bin/python3"}) {
+        if (run_program({candidate, "-c", "import json"}).exit_code == 0) return candidate;
+    }
+    return "";
 }
 
 std::string contents(const fs::path& path) {
@@ -129,6 +138,7 @@ TEST_F(OrvaTagsTool, FailuresSayWhyAndLeaveTheFileAlone) {
     } cases[] = {
         {{"set", "flac", "title", "x", file}, 2, "unknown tag format 'flac'"},
         {{"set", "ape", "title", file}, 2, "wrong number of arguments for set"},
+        {{"--json"}, 2, "usage: orva-tags"},
         {{"remove", "ape", "title", file}, 1, "has no APE tag"},
         {{"erase", "id3v1", file}, 1, "has no ID3v1 tag"},
         {{"set", "id3v1", "title", "x", folder.string()}, 1, "for writing"},  // a folder is no file
@@ -267,6 +277,51 @@ TEST_F(OrvaTagsListing, TextNamesItemsAsUsersKnowThem) {
                               "  APE, 2 items\n"
                               "    Cover Art (Front) = binary, 5 bytes\n"
                               "    artist (Artist) = Zürich\n");
+}
+
+TEST_F(OrvaTagsListing, JsonParsesWithEveryValueIntact) {
+    const std::string parser = python();
+    SKIP_WITHOUT_PREREQUISITE(!parser.empty(), "python3");
+    const fs::path old = folder / "old.mp3";
+    std::ofstream(old, std::ios::binary) << kAudio;
+    ASSERT_EQ(run({"set", "id3v1", "title", "Old", old.string()}).exit_code, 0);
+    // A name that is no UTF-8 must not make the document invalid.
+    const std::string missing = (folder / "missing-\xff.mp3").string();
+
+    const ProgramRun listed = run({"--json", song.string(), old.string(), missing});
+    EXPECT_EQ(listed.exit_code, 1);
+    EXPECT_NE(listed.err.find("cannot open"), std::string::npos) << listed.err;
+    const fs::path json = folder.parent_path() / (folder.filename().string() + ".json");
+    std::ofstream(json, std::ios::binary) << listed.out;
+    // Python's ascii() shows what was parsed with every character spelled out.
+    const ProgramRun parsed = run_program({parser, "-c",
+                                           "import json, sys\n"
+                                           "for f in json.load(open(sys.argv[1], encoding='utf-8'))['files']:\n"
+                                           "    print('file', ascii(f['path']), ascii(f.get('error')))\n"
+                                           "    for tag in f.get('tags', []):\n"
+                                           "        print(' ', tag['format'])\n"
+                                           "        for item in tag['items']:\n"
+                                           "            print('   ', ascii(item))\n",
+                                           json.string()});
+    fs::remove(json);
+    ASSERT_EQ(parsed.exit_code, 0) << parsed.err << "\n" << listed.out;
+
+    const std::string song_part =
+        "file '" + song.string() + "' None\n"
+        "  ID3v2\n"
+        R"(    {'name': 'APIC', 'format_name': 'APIC', 'value': {'kind': 'picture', 'mime': 'image/png', 'picture_type': 3, 'size': 4}})" "\n"
+        R"(    {'name': 'title', 'format_name': 'TIT2', 'value': 'say "hi" \\ \x01 Z\xfcrich'})" "\n"
+        "  APE\n"
+        R"(    {'name': 'Cover Art (Front)', 'format_name': 'Cover Art (Front)', 'value': {'kind': 'binary', 'size': 5}})" "\n"
+        R"(    {'name': 'artist', 'format_name': 'Artist', 'value': 'Z\xfcrich'})" "\n"
+        "file '" + old.string() + "' None\n"
+        "  ID3v1\n";
+    EXPECT_EQ(parsed.out.substr(0, song_part.size()), song_part) << parsed.out;
+    EXPECT_NE(parsed.out.find(R"(    {'name': 'title', 'format_name': None, 'value': 'Old'})" "\n"), std::string::npos)
+        << parsed.out;
+    const std::string shown_missing = (folder / "missing-\\ufffd.mp3").string();
+    EXPECT_NE(parsed.out.find("file '" + shown_missing + "' 'cannot open " + shown_missing + "'\n"), std::string::npos)
+        << parsed.out;
 }
 
 }  // namespace
