@@ -139,7 +139,9 @@ std::string replace_through_copy(const std::string& path,
     if (!copy_contents(source.get(), copy.get())) return with_reason("cannot copy " + path);
     const std::string problem = change(temporary.path());
     if (!problem.empty()) return problem;
-    if (!take_over_ownership_and_mode(copy.get(), original)) return with_reason("cannot set the permissions of the new " + path);
+    if (!take_over_ownership_and_mode(copy.get(), original)) {
+        return with_reason("cannot give the new " + path + " the permissions of the old one");
+    }
     if (::fsync(copy.get()) != 0 || !copy.close()) return with_reason("cannot write " + path);
     if (::rename(temporary.path().c_str(), target.c_str()) != 0) return with_reason("cannot replace " + path);
     temporary.renamed();

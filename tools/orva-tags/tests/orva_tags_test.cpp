@@ -211,7 +211,7 @@ TEST_F(OrvaTagsFailingDisk, AnIOErrorWhileTheAudioMovesLeavesTheFileAsItWas) {
     // The engine moves the audio in writes of 4096 bytes; the copy of this
     // file is made in one write of another size.
     const auto failing_moves = [] { return fail_writes_of_size(4096); };
-    if (run_program({"true"}, failing_moves).exit_code != 0) GTEST_SKIP() << "no seccomp filters here";
+    if (run_program({"true"}, failing_moves).exit_code != 0) GTEST_SKIP() << "writes cannot be made to fail here";
     expect_failed_without_trace(run(grow(), failing_moves), "moving the audio", "could not write the ID3v2 tag into ");
 }
 
@@ -257,9 +257,10 @@ class OrvaTagsListing : public OrvaTagsTool {
 protected:
     void SetUp() override {
         OrvaTagsTool::SetUp();
-        const std::string id3v2 = id3v24_tag(id3v24_frame("TIT2", "\x03" + kTitle) +
-                                             id3v24_frame("APIC", std::string("\x03image/png\0\x03\0", 13) + "\x89PNG"));
-        const std::string ape = ape_tag(ape_item("Artist", "Zürich", 0) + ape_item("Cover Art (Front)", "12345", 2), 2);
+        const std::string picture = std::string("\x03image/png\0\x03\0", 13) + "\x89PNG";
+        const std::string id3v2 = id3v24_tag(id3v24_frame("TIT2", "\x03" + kTitle) + id3v24_frame("APIC", picture));
+        const std::string ape_items = ape_item("Artist", "Zürich", 0) + ape_item("Cover Art (Front)", "12345", 2);
+        const std::string ape = ape_tag(ape_items, 2);
         std::ofstream(song, std::ios::binary) << id3v2 << kAudio << ape;
     }
 
@@ -309,10 +310,12 @@ TEST_F(OrvaTagsListing, JsonParsesWithEveryValueIntact) {
     const std::string song_part =
         "file '" + song.string() + "' None\n"
         "  ID3v2\n"
-        R"(    {'name': 'APIC', 'format_name': 'APIC', 'value': {'kind': 'picture', 'mime': 'image/png', 'picture_type': 3, 'size': 4}})" "\n"
+        R"(    {'name': 'APIC', 'format_name': 'APIC', )"
+        R"('value': {'kind': 'picture', 'mime': 'image/png', 'picture_type': 3, 'size': 4}})" "\n"
         R"(    {'name': 'title', 'format_name': 'TIT2', 'value': 'say "hi" \\ \x01 Z\xfcrich'})" "\n"
         "  APE\n"
-        R"(    {'name': 'Cover Art (Front)', 'format_name': 'Cover Art (Front)', 'value': {'kind': 'binary', 'size': 5}})" "\n"
+        R"(    {'name': 'Cover Art (Front)', 'format_name': 'Cover Art (Front)', )"
+        R"('value': {'kind': 'binary', 'size': 5}})" "\n"
         R"(    {'name': 'artist', 'format_name': 'Artist', 'value': 'Z\xfcrich'})" "\n"
         "file '" + old.string() + "' None\n"
         "  ID3v1\n";

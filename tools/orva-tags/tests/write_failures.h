@@ -5,14 +5,17 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // A full disk: writes beyond `bytes` into any file fail with EFBIG. The
 // signal that would end the program instead is ignored, which exec keeps.
@@ -23,8 +26,9 @@ inline bool limit_file_size(rlim_t bytes) {
 }
 
 // A failing disk: every write() of exactly `bytes` bytes fails with EIO,
-// wherever in the file it goes. False where seccomp filters are not
-// available (other processors, some emulators and containers).
+// wherever in the file it goes. False where that cannot be arranged
+// (seccomp filters missing or ignored: other processors, some emulators and
+// containers).
 inline bool fail_writes_of_size(uint32_t bytes) {
 #if defined(__x86_64__)
     const uint32_t arch = AUDIT_ARCH_X86_64;
@@ -47,5 +51,11 @@ inline bool fail_writes_of_size(uint32_t bytes) {
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
+    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) return false;
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const std::vector<char> probe(bytes);
+    const bool failed = null >= 0 && write(null, probe.data(), probe.size()) < 0 && errno == EIO;
+    if (null >= 0) close(null);
+    return failed;
 }
