@@ -5,12 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "item_names.h"
+#include "listing_output.h"
 #include "orva.h"
+#include "orva_objects.h"
+#include "safe_replace.h"
 #include "tag_formats.h"
+#include "tag_listing.h"
 
 namespace {
 
+using orva_tags::FileStream;
 using orva_tags::Format;
+using orva_tags::LoadedTag;
 
 // Exit codes: 1 a file could not be read or changed, 2 a bad command line.
 constexpr int kExitFailed = 1;
@@ -18,6 +25,7 @@ constexpr int kExitUsage = 2;
 
 const char kUsage[] =
     "usage: orva-tags FILE...                         list every tag of the files\n"
+    "       orva-tags --json FILE...                  the same as one JSON document\n"
     "       orva-tags set FORMAT NAME VALUE FILE      set an item (text) in one tag\n"
     "       orva-tags remove FORMAT NAME FILE         remove an item from one tag\n"
     "       orva-tags erase FORMAT FILE               remove a whole tag from the file\n"
@@ -29,138 +37,62 @@ int fail(const std::string& message, int code = kExitFailed) {
     return code;
 }
 
-// An open file stream, closed at the end of its scope.
-class FileStream {
-public:
-    FileStream(ORVA_INSTANCE* instance, const std::string& path, bool writable) {
-        const std::u16string wide = orva_tags::to_utf16(path);
-        const std::u16string mode = writable ? u"rwb" : u"rb";
-        if (wide.empty() || !ORVA_Stream_Create(instance, ORVA_STREAM_FILE, &stream_)) return;
-        if (!ORVA_Stream_Open(stream_, wide.c_str(), reinterpret_cast<const ORVA_WCHAR*>(mode.c_str()))) {
-            ORVA_CloseHandle(stream_);
-            stream_ = nullptr;
-        }
-    }
-    ~FileStream() {
-        if (stream_) ORVA_CloseHandle(stream_);
-    }
-    FileStream(const FileStream&) = delete;
-    FileStream& operator=(const FileStream&) = delete;
-    ORVA_STREAM* get() const { return stream_; }
-
-private:
-    ORVA_STREAM* stream_ = nullptr;
-};
-
-// A tag of one format loaded from the start of the stream, closed at the end
-// of its scope. loaded() tells whether the file has such a tag.
-class LoadedTag {
-public:
-    LoadedTag(ORVA_INSTANCE* instance, const Format& format, ORVA_STREAM* stream) : tag_(format.create(instance)) {
-        if (!tag_) return;
-        ORVA_Stream_Seek64(stream, 0, ORVA_SEEK_BEGIN);
-        loaded_ = ORVA_Tag_Load(tag_, stream) == 1;
-    }
-    ~LoadedTag() {
-        if (tag_) ORVA_CloseHandle(tag_);
-    }
-    LoadedTag(const LoadedTag&) = delete;
-    LoadedTag& operator=(const LoadedTag&) = delete;
-    ORVA_TAG* get() const { return tag_; }
-    bool loaded() const { return loaded_; }
-
-private:
-    ORVA_TAG* tag_ = nullptr;
-    bool loaded_ = false;
-};
-
-// An item's value as a line of text: text as UTF-8, pictures and raw bytes
-// described by their size.
-std::string value_of(ORVA_TAG* tag, const char* name) {
-    if (std::string(name) == "APIC") {
-        ORVA_ID3V2_IMAGE image{};
-        if (ORVA_Tag_GetItemAsBinary(tag, name, &image, sizeof image) == sizeof image) {
-            return "picture " + std::string(image.Mime) + ", type " + std::to_string(image.PictureType) + ", " +
-                   std::to_string(image.DataSize) + " bytes";
-        }
-    }
-    uint32_t type = 0;
-    ORVA_Tag_GetType(tag, &type);
-    const ORVA_TAG_FIELD* field = ORVA_Tag_GetItem(tag, name);
-    const bool binary = type == ORVA_TAG_APE && field &&
-                        (reinterpret_cast<const ORVA_APE_FIELD*>(field)->Flags & ORVA_APE_ITEM_BINARY);
-    const uint32_t size = ORVA_Tag_GetItemAsStringEx(tag, name, nullptr, 0, ORVA_Tag_GetDefaultCoderType(tag),
-                                                     ORVA_TEXT_UTF8);
-    if (binary || size == ORVA_TAG_NO_ITEM) {
-        const uint32_t bytes = ORVA_Tag_GetItemAsBinary(tag, name, nullptr, 0);
-        return "binary, " + std::to_string(bytes == ORVA_TAG_NO_ITEM ? 0 : bytes) + " bytes";
-    }
-    std::vector<char> text(size + 1, 0);
-    ORVA_Tag_GetItemAsStringEx(tag, name, text.data(), size, ORVA_Tag_GetDefaultCoderType(tag), ORVA_TEXT_UTF8);
-    // Lists of several values come out separated by zero bytes.
-    std::string value(text.data(), size);
-    while (!value.empty() && value.back() == '\0') value.pop_back();
-    for (char& c : value) {
-        if (c == '\0') c = '/';
-    }
-    return value;
-}
-
-int list(ORVA_INSTANCE* instance, const std::vector<std::string>& paths) {
+int list(ORVA_INSTANCE* instance, const std::vector<std::string>& paths, bool as_json) {
     int result = 0;
+    std::vector<orva_tags::FileListing> listings;
     for (const std::string& path : paths) {
-        FileStream file(instance, path, false);
-        if (!file.get()) {
-            result = fail("cannot open " + path);
-            continue;
+        orva_tags::FileListing listing = orva_tags::read_listing(instance, path);
+        if (!listing.error.empty()) result = fail(listing.error);
+        if (as_json) {
+            listings.push_back(std::move(listing));
+        } else {
+            std::fputs(orva_tags::text_listing(listing).c_str(), stdout);
         }
-        std::printf("%s\n", path.c_str());
-        bool any = false;
-        for (const Format& format : orva_tags::kFormats) {
-            LoadedTag tag(instance, format, file.get());
-            if (!tag.loaded()) continue;
-            any = true;
-            const uint32_t count = ORVA_Tag_GetItemNums(tag.get());
-            std::printf("  %s, %u item%s\n", format.display, count, count == 1 ? "" : "s");
-            for (uint32_t i = 0; i < count; ++i) {
-                char name[ORVA_TAG_NAME_BYTES] = {};
-                if (!ORVA_Tag_GetItemNameByIndex(tag.get(), i, name, sizeof name)) continue;
-                std::printf("    %s = %s\n", name, value_of(tag.get(), name).c_str());
-            }
-        }
-        if (!any) std::printf("  no tags\n");
     }
+    if (as_json) std::fputs(orva_tags::json_listing(listings).c_str(), stdout);
     return result;
 }
 
-// Loads the file's tag of the format (an empty one when there is none),
-// lets `change` edit it, and saves it; the file is written only when the
-// change succeeded.
+// Changes the file through a copy that takes its place only when the whole
+// change succeeded; `change` edits the copy through an orva file stream and
+// answers what went wrong, or "".
 template <typename Change>
-int edit(ORVA_INSTANCE* instance, const Format& format, const std::string& path, Change change) {
-    FileStream file(instance, path, true);
-    if (!file.get()) return fail("cannot open " + path + " for writing");
-    LoadedTag tag(instance, format, file.get());
-    if (!tag.get()) return fail("out of memory");
-    const std::string problem = change(tag.get(), tag.loaded());
-    if (!problem.empty()) return fail(problem);
-    ORVA_Stream_Seek64(file.get(), 0, ORVA_SEEK_BEGIN);
-    if (ORVA_Tag_Save(tag.get(), file.get()) != 1) {
-        return fail("could not write the " + std::string(format.display) + " tag into " + path);
-    }
-    return 0;
+int change_file(ORVA_INSTANCE* instance, const std::string& path, Change change) {
+    const std::string problem = orva_tags::replace_through_copy(path, [&](const std::string& copy) -> std::string {
+        FileStream file(instance, copy, true);
+        if (!file.get()) return "cannot open the copy of " + path + " for writing";
+        return change(file.get());
+    });
+    return problem.empty() ? 0 : fail(problem);
+}
+
+// Loads the file's tag of the format (an empty one when there is none),
+// lets `edit` change it, and saves it.
+template <typename Edit>
+int edit_tag(ORVA_INSTANCE* instance, const Format& format, const std::string& path, Edit edit) {
+    return change_file(instance, path, [&](ORVA_STREAM* file) -> std::string {
+        LoadedTag tag(instance, format, file);
+        if (!tag.get()) return "out of memory";
+        const std::string problem = edit(tag.get(), tag.loaded());
+        if (!problem.empty()) return problem;
+        ORVA_Stream_Seek64(file, 0, ORVA_SEEK_BEGIN);
+        if (ORVA_Tag_Save(tag.get(), file) != 1) {
+            return "could not write the " + std::string(format.display) + " tag into " + path;
+        }
+        return "";
+    });
 }
 
 int erase(ORVA_INSTANCE* instance, const Format& format, const std::string& path) {
-    FileStream file(instance, path, true);
-    if (!file.get()) return fail("cannot open " + path + " for writing");
-    LoadedTag tag(instance, format, file.get());
-    if (!tag.loaded()) return fail(path + " has no " + format.display + " tag");
-    ORVA_Stream_Seek64(file.get(), 0, ORVA_SEEK_BEGIN);
-    if (ORVA_Tag_Erase(tag.get(), file.get(), 1, nullptr, nullptr) != 1) {
-        return fail("could not remove the " + std::string(format.display) + " tag from " + path);
-    }
-    return 0;
+    return change_file(instance, path, [&](ORVA_STREAM* file) -> std::string {
+        LoadedTag tag(instance, format, file);
+        if (!tag.loaded()) return path + " has no " + format.display + " tag";
+        ORVA_Stream_Seek64(file, 0, ORVA_SEEK_BEGIN);
+        if (ORVA_Tag_Erase(tag.get(), file, 1, nullptr, nullptr) != 1) {
+            return "could not remove the " + std::string(format.display) + " tag from " + path;
+        }
+        return "";
+    });
 }
 
 // RIFF files (wave files) must begin with their RIFF header; they keep an
@@ -179,7 +111,11 @@ int run(ORVA_INSTANCE* instance, const std::vector<std::string>& args) {
         return args.empty() ? kExitUsage : 0;
     }
     const std::string& command = args[0];
-    if (command != "set" && command != "remove" && command != "erase") return list(instance, args);
+    if (command == "--json") {
+        if (args.size() < 2) return fail(std::string("--json needs at least one file\n") + kUsage, kExitUsage);
+        return list(instance, std::vector<std::string>(args.begin() + 1, args.end()), true);
+    }
+    if (command != "set" && command != "remove" && command != "erase") return list(instance, args, false);
 
     const size_t wanted = command == "set" ? 5 : command == "remove" ? 4 : 3;
     if (args.size() != wanted) return fail("wrong number of arguments for " + command + "\n" + kUsage, kExitUsage);
@@ -191,9 +127,9 @@ int run(ORVA_INSTANCE* instance, const std::vector<std::string>& args) {
     }
     if (command == "erase") return erase(instance, *format, path);
 
-    const std::string name = orva_tags::item_name(args[2]);
+    const std::string name = orva_tags::engine_item_name(args[2]);
     if (command == "remove") {
-        return edit(instance, *format, path, [&](ORVA_TAG* tag, bool loaded) -> std::string {
+        return edit_tag(instance, *format, path, [&](ORVA_TAG* tag, bool loaded) -> std::string {
             if (!loaded) return path + " has no " + format->display + " tag";
             if (ORVA_Tag_DelItemByName(tag, name.c_str()) != 1) {
                 return "the " + std::string(format->display) + " tag has no item " + args[2];
@@ -202,7 +138,7 @@ int run(ORVA_INSTANCE* instance, const std::vector<std::string>& args) {
         });
     }
     const std::u16string value = orva_tags::to_utf16(args[3]);
-    return edit(instance, *format, path, [&](ORVA_TAG* tag, bool) -> std::string {
+    return edit_tag(instance, *format, path, [&](ORVA_TAG* tag, bool) -> std::string {
         if (ORVA_Tag_SetItemAsString(tag, name.c_str(), reinterpret_cast<const ORVA_WCHAR*>(value.c_str())) != 1) {
             return std::string(format->display) + " tags cannot hold an item named " + args[2];
         }

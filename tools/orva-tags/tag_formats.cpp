@@ -1,7 +1,5 @@
 #include "tag_formats.h"
 
-#include <cstring>
-
 namespace orva_tags {
 
 const Format kFormats[3] = {
@@ -15,17 +13,6 @@ const Format* find_format(const std::string& name) {
         if (name == format.name) return &format;
     }
     return nullptr;
-}
-
-std::string item_name(const std::string& typed) {
-    static const char* const kShort[] = {"title", "artist", "album", "year", "track", "genre", "comment"};
-    for (const char* name : kShort) {
-        if (typed != name) continue;
-        std::string generic = "ORVA_";
-        for (const char* c = name; *c; ++c) generic += char(*c - 'a' + 'A');
-        return generic;
-    }
-    return typed;
 }
 
 std::u16string to_utf16(const std::string& utf8) {

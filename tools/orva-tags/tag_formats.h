@@ -20,11 +20,6 @@ extern const Format kFormats[3];
 // The format of that name, or 0.
 const Format* find_format(const std::string& name);
 
-// The item name for what the user typed: the short names title, artist,
-// album, year, track, genre and comment stand for the items every format
-// knows; anything else is the format's own name.
-std::string item_name(const std::string& typed);
-
 // A text in UTF-8 as the engine's UTF-16; empty for a text it cannot take.
 std::u16string to_utf16(const std::string& utf8);
 
