@@ -18,8 +18,8 @@ enum class KnownFault {
     kId3v2FrameOver1MiB,
     // An ID3v2 UTF-8 value that begins with U+FEFF loses that character.
     kId3v2Utf8LeadingBom,
-    // The same for UTF-16 values (with or without a byte-order mark) and
-    // picture descriptions in any encoding.
+    // The same for UTF-16BE values, and for picture descriptions in any
+    // encoding.
     kId3v2Utf16LeadingBom,
     // ID3v1's track number read as text is the raw byte, not its digits.
     kId3v1TrackAsText,
@@ -39,7 +39,7 @@ inline const char* fault_name(KnownFault fault) {
         case KnownFault::kApeValueOver1MiB: return "APE value over 1 MiB";
         case KnownFault::kId3v2FrameOver1MiB: return "ID3v2 frame over 1 MiB";
         case KnownFault::kId3v2Utf8LeadingBom: return "ID3v2 UTF-8 value opening with U+FEFF";
-        case KnownFault::kId3v2Utf16LeadingBom: return "ID3v2 UTF-16 value opening with U+FEFF";
+        case KnownFault::kId3v2Utf16LeadingBom: return "ID3v2 UTF-16BE value or picture description opening with U+FEFF";
         case KnownFault::kId3v1TrackAsText: return "ID3v1 track read as text";
         case KnownFault::kId3v1TrackSetAsText: return "ID3v1 track set as text";
         case KnownFault::kId3v1YearSetAsInt: return "ID3v1 year set as a number";
