@@ -36,6 +36,17 @@ if(HORAVOX_TESTS)
             tags/tests/id3v2_mutagen_test.cpp
     LIBS orva_internal)
 
+  # Random tags of every format exchanged with mutagen both ways; the
+  # Python side is a script beside the test's sources.
+  horavox_add_test(orva_tag_interchange_tests
+    SOURCES tags/tests/tag_interchange_random_test.cpp tags/tests/tag_interchange_case.cpp
+            tags/tests/tag_interchange_lines.cpp tags/tests/tag_interchange_orva.cpp
+            tags/tests/tag_interchange_compare.cpp tags/tests/tag_interchange_fault_test.cpp
+            tags/tests/id3v2_test_support.cpp tags/tests/test_tag.cpp tags/tests/tag_streams.cpp
+    LIBS orva_internal)
+  target_compile_definitions(orva_tag_interchange_tests PRIVATE
+    ORVA_TAG_INTERCHANGE_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/tags/tests/tag_interchange.py")
+
   # The fuzz targets (built by the fuzz preset): ID3v2, and one round-trip
   # target per other format from one source.
   horavox_add_fuzzer(orva_id3v2_fuzzer
