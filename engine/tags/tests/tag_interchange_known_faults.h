@@ -51,15 +51,6 @@ inline const char* fault_name(KnownFault fault) {
 
 inline std::vector<KnownFault> listed_known_faults() {
     return {
-        KnownFault::kApeValueOver1MiB,
-        KnownFault::kId3v2FrameOver1MiB,
-        KnownFault::kId3v2Utf8LeadingBom,
-        KnownFault::kId3v1TrackAsText,
-        // Found by the interchange test.
-        KnownFault::kId3v2Utf16LeadingBom,
-        KnownFault::kId3v1TrackSetAsText,
-        KnownFault::kId3v1YearSetAsInt,
-        KnownFault::kApeEmptyBinaryValue,
         KnownFault::kXiphEmptyVendor,
     };
 }
