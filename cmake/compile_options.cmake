@@ -26,10 +26,13 @@ if(HORAVOX_TSAN)
 endif()
 
 if(HORAVOX_FUZZ)
-  # Every object is instrumented for coverage and ASan; only the fuzzer
-  # executables link libFuzzer's main (cmake/fuzzing.cmake).
-  add_compile_options(-fsanitize=address,fuzzer-no-link -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address)
+  # Every object is instrumented for coverage, ASan and UBSan; only the
+  # fuzzer executables link libFuzzer's main (cmake/fuzzing.cmake). UBSan
+  # only prints and goes on unless its checks abort, and libFuzzer keeps an
+  # input only when the run dies.
+  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
 endif()
 
 set(CMAKE_C_VISIBILITY_PRESET hidden)

@@ -98,6 +98,7 @@ bool read_length(ORVA_STREAM* stream, uint64_t stream_end, uint32_t* out) {
 // Adds one comment "NAME=value" at the top; a comment without "=", with an
 // empty name or a name too long for an item is passed over.
 void add_comment(ItemTag* t, const char* text, uint32_t bytes) {
+    if (bytes == 0) return;  // the text of an empty comment may be a null pointer
     const char* equals = static_cast<const char*>(std::memchr(text, '=', bytes));
     if (!equals || equals == text) return;
     const uint32_t name_bytes = uint32_t(equals - text);
@@ -125,7 +126,8 @@ uint32_t ORVA_CALLBACK load(ORVA_TAG* tag, ORVA_STREAM* stream) {
     ORVA_XIPH_HEADER& header = t->header;
     std::memset(header.Vendor, 0, sizeof header.Vendor);
     header.VendorLength = std::min(vendor_length, ORVA_XIPH_VENDOR_BYTES);
-    std::memcpy(header.Vendor, vendor.data(), header.VendorLength);
+    // The data of an empty vendor string may be a null pointer.
+    if (header.VendorLength) std::memcpy(header.Vendor, vendor.data(), header.VendorLength);
     header.CommentCount = count;
     // Each comment takes at least its 4-byte length, so the count read
     // above (checked against the bytes left) bounds the loop.

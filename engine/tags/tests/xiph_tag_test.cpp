@@ -14,10 +14,11 @@ using tag_test::bytes_of;
 
 const char kVendor[] = "Xiph.Org libVorbis I 20020717";
 
-Bytes comment_block(const std::vector<std::string>& comments, uint32_t count, bool framing) {
+Bytes comment_block(const std::vector<std::string>& comments, uint32_t count, bool framing,
+                    const std::string& vendor = kVendor) {
     Bytes out;
-    append_le32(&out, uint32_t(sizeof kVendor - 1));
-    append(&out, bytes_of(kVendor));
+    append_le32(&out, uint32_t(vendor.size()));
+    append(&out, bytes_of(vendor));
     append_le32(&out, count);
     for (const std::string& c : comments) {
         append_le32(&out, uint32_t(c.size()));
@@ -74,6 +75,24 @@ TEST_F(XiphTagTest, ACommentNamedLikeAGenericItemIsThatItem) {
     ORVA_STREAM* out = stream(Bytes{});
     ASSERT_EQ(ORVA_Tag_Save(tag, out), 1u);
     EXPECT_EQ(tag_test::contents_of(out), comment_block({"DATE=1999"}, 1, true));
+}
+
+// Found by fuzzing: empty vendor and comment texts are empty buffers, whose
+// data pointer may be null.
+TEST_F(XiphTagTest, AnEmptyVendorAndAnEmptyCommentLoadAndRoundTrip) {
+    ORVA_TAG* tag = xiph();
+    ASSERT_EQ(ORVA_Tag_Load(tag, stream(comment_block({"", "TITLE=x", "EMPTY="}, 3, true, ""))), 1u);
+    EXPECT_EQ(static_cast<ORVA_XIPH_HEADER*>(ORVA_Tag_GetHeader(tag))->VendorLength, 0u);
+    ORVA_STREAM* out = stream(Bytes{});
+    ASSERT_EQ(ORVA_Tag_Save(tag, out), 1u);
+    const Bytes saved = comment_block({"EMPTY=", "TITLE=x"}, 2, true, "");
+    EXPECT_EQ(tag_test::contents_of(out), saved);
+
+    ORVA_TAG* again = xiph();
+    ASSERT_EQ(ORVA_Tag_Load(again, stream(saved)), 1u);
+    ASSERT_EQ(ORVA_Tag_GetItemNums(again), 2u);
+    EXPECT_EQ(tag_test::read_text(again, "ORVA_TITLE"), "x");
+    EXPECT_NE(ORVA_Tag_GetItem(again, "EMPTY"), nullptr);
 }
 
 TEST_F(XiphTagTest, EraseMeasuresTheBlockAndCutsIt) {
