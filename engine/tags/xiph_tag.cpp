@@ -95,22 +95,25 @@ bool read_length(ORVA_STREAM* stream, uint64_t stream_end, uint32_t* out) {
     return *out <= stream_end - std::min(at, stream_end);
 }
 
-// Adds one comment "NAME=value" at the top; a comment without "=", with an
-// empty name or a name too long for an item is passed over.
-void add_comment(ItemTag* t, const char* text, uint32_t bytes) {
-    if (bytes == 0) return;  // the text of an empty comment may be a null pointer
+// Adds one comment "NAME=value" at the top. An empty comment holds nothing
+// to keep; a comment without "=", with an empty name or a name too long for
+// an item cannot be kept (false).
+bool add_comment(ItemTag* t, const char* text, uint32_t bytes) {
+    if (bytes == 0) return true;  // the text of an empty comment may be a null pointer
     const char* equals = static_cast<const char*>(std::memchr(text, '=', bytes));
-    if (!equals || equals == text) return;
+    if (!equals || equals == text) return false;
     const uint32_t name_bytes = uint32_t(equals - text);
-    if (name_bytes > ORVA_TAG_NAME_MAX) return;
+    if (name_bytes > ORVA_TAG_NAME_MAX) return false;
     char name[ORVA_TAG_NAME_BYTES] = {};
     std::memcpy(name, text, name_bytes);
-    if (std::strlen(name) != name_bytes) return;  // a zero byte inside the name
+    if (std::strlen(name) != name_bytes) return false;  // a zero byte inside the name
     // A block that spells a generic name ("ORVA_YEAR=") means its field:
     // kept under the generic name, the item could never be looked up.
     ORVA_TAG_FIELD* field = make_field(field_name(name), equals + 1, bytes - name_bytes - 1, ORVA_Text_GetElemSize(t->coder_type),
                                        t->record_size);
-    if (field && !push_top(t->items, field)) ORVA_Tag_FreeField(field);
+    if (field && push_top(t->items, field)) return true;
+    ORVA_Tag_FreeField(field);
+    return false;
 }
 
 uint32_t ORVA_CALLBACK load(ORVA_TAG* tag, ORVA_STREAM* stream) {
@@ -131,14 +134,24 @@ uint32_t ORVA_CALLBACK load(ORVA_TAG* tag, ORVA_STREAM* stream) {
     header.CommentCount = count;
     // Each comment takes at least its 4-byte length, so the count read
     // above (checked against the bytes left) bounds the loop.
+    // A comment that cannot be kept, or one reading stops at, leaves the tag
+    // read in part: writing it back would drop that comment and the rest.
     std::vector<char> text;
+    bool whole = true;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t bytes = 0;
-        if (!read_length(stream, end, &bytes) || bytes > kLargestComment) break;
+        if (!read_length(stream, end, &bytes) || bytes > kLargestComment) {
+            whole = false;
+            break;
+        }
         text.resize(bytes);
-        if (!read_exact(stream, text.data(), bytes)) break;
-        add_comment(&t->base, text.data(), bytes);
+        if (!read_exact(stream, text.data(), bytes)) {
+            whole = false;
+            break;
+        }
+        if (!add_comment(&t->base, text.data(), bytes)) whole = false;
     }
+    if (!whole) t->base.incomplete = 1;
     mark_loaded(&t->base);
     return 1;
 }
@@ -151,6 +164,7 @@ void put_length(std::vector<unsigned char>* out, uint32_t value) {
 
 uint32_t ORVA_CALLBACK save(ORVA_TAG* tag, ORVA_STREAM* stream) {
     XiphTag* t = self(tag);
+    if (!may_save(&t->base)) return 0;
     ORVA_XIPH_HEADER& header = t->header;
     std::vector<unsigned char> block;
     const uint32_t vendor_length = std::min(header.VendorLength, ORVA_XIPH_VENDOR_BYTES);

@@ -77,6 +77,11 @@ int edit_tag(ORVA_INSTANCE* instance, const Format& format, const std::string& p
         if (!problem.empty()) return problem;
         ORVA_Stream_Seek64(file, 0, ORVA_SEEK_BEGIN);
         if (ORVA_Tag_Save(tag.get(), file) != 1) {
+            if (ORVA_GetLastError() == ORVA_ERROR_TAG_INCOMPLETE) {
+                return "the " + std::string(format.display) + " tag of " + path +
+                       " is damaged and could be read only in part; writing it back would lose the rest (erase it "
+                       "to start a new one)";
+            }
             return "could not write the " + std::string(format.display) + " tag into " + path;
         }
         return "";

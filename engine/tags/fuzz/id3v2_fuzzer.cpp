@@ -75,6 +75,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ORVA_CloseHandle(input);
         return 0;
     }
+    // A tag read only in part must refuse to be written, and write nothing.
+    ORVA_STREAM* probe = memory_stream(instance, nullptr, 0);
+    if (!probe) abort();
+    const bool refused = !ORVA_Tag_Save(first, probe);
+    uint64_t probe_length = 0;
+    ORVA_Stream_Length64(probe, &probe_length);
+    ORVA_CloseHandle(probe);
+    if (refused) {
+        if (ORVA_GetLastError() != ORVA_ERROR_TAG_INCOMPLETE || probe_length != 0) abort();
+        ORVA_CloseHandle(first);
+        ORVA_CloseHandle(input);
+        return 0;
+    }
     Bytes first_saved;
     ORVA_TAG* second = round_trip(instance, first, &first_saved);
     // Load puts the frames in the reverse of their order in the stream.

@@ -66,12 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ORVA_TAG* tag = create(instance);
     if (ORVA_Tag_Load(tag, input)) {
         ORVA_STREAM* saved = memory_stream(instance, nullptr, 0);
-        if (!ORVA_Tag_Save(tag, saved)) abort();
-        ORVA_Stream_Seek64(saved, 0, ORVA_SEEK_BEGIN);
-        ORVA_TAG* again = create(instance);
-        if (!ORVA_Tag_Load(again, saved)) abort();
-        if (items_of(tag) != items_of(again)) abort();
-        ORVA_CloseHandle(again);
+        if (ORVA_Tag_Save(tag, saved)) {
+            ORVA_Stream_Seek64(saved, 0, ORVA_SEEK_BEGIN);
+            ORVA_TAG* again = create(instance);
+            if (!ORVA_Tag_Load(again, saved)) abort();
+            if (items_of(tag) != items_of(again)) abort();
+            ORVA_CloseHandle(again);
+        } else {
+            // Only a tag read in part may refuse, and it writes nothing.
+            uint64_t length = 0;
+            ORVA_Stream_Length64(saved, &length);
+            if (ORVA_GetLastError() != ORVA_ERROR_TAG_INCOMPLETE || length != 0) abort();
+        }
         ORVA_CloseHandle(saved);
     }
     ORVA_CloseHandle(tag);

@@ -9,7 +9,6 @@ namespace tag_diff {
 
 namespace {
 
-constexpr size_t kMebibyte = 1048576;
 constexpr size_t kLongestName = ORVA_TAG_NAME_MAX;
 // Lines longer than this are cut in messages (never in comparisons).
 constexpr size_t kShownChars = 240;
@@ -152,40 +151,6 @@ std::string shown(const std::string& line) {
     return line.size() <= kShownChars ? line : line.substr(0, kShownChars) + "...";
 }
 
-std::string strip_leading_bom(const std::string& text) {
-    static const std::string kMark = "\xEF\xBB\xBF";
-    return text.compare(0, kMark.size(), kMark) == 0 ? text.substr(kMark.size()) : text;
-}
-
-// The frame's size in a version 2.4 tag as orva or mutagen write it, near
-// enough to tell frames over 1 MiB.
-size_t frame_size(const Item& item) {
-    size_t size = 16 + item.mime.size() + 4 * item.description.size() + item.data.size();
-    for (const std::string& v : item.values) size += 4 * v.size() + 4;
-    return size;
-}
-
-bool has_item_over_1mib(const Seen& seen) {
-    for (const Item& item : seen.items) {
-        if (item.kind == "ape" ? std::max(item.data.size(), item.values.empty() ? 0 : item.values[0].size()) > kMebibyte
-                               : frame_size(item) > kMebibyte) {
-            return true;
-        }
-    }
-    return false;
-}
-
-struct FieldFault {
-    bool applies;
-    const char* field;  // how the field's line starts
-    KnownFault fault;
-};
-
-struct Explanation {
-    bool applies;
-    KnownFault fault;
-};
-
 }  // namespace
 
 Seen seen_in_case(const Case& c) {
@@ -214,70 +179,6 @@ Verdict compare(const Case& c, const Seen& expected, const Seen& actual) {
     Verdict verdict;
     for (const std::string& problem : expected.problems) verdict.failures.push_back(problem);
     for (const std::string& problem : actual.problems) verdict.failures.push_back(problem);
-
-    // A leading U+FEFF lost from one value of an item: the pair is the
-    // known fault.
-    if (c.format == Format::kId3v2) {
-        for (const Item& item : expected.items) {
-            const KnownFault fault = item.encoding == 3 && item.kind != "apic" ? KnownFault::kId3v2Utf8LeadingBom
-                                                                               : KnownFault::kId3v2Utf16LeadingBom;
-            if (!tolerated(fault)) continue;
-            Item stripped = item;
-            stripped.description = strip_leading_bom(item.description);
-            for (std::string& v : stripped.values) v = strip_leading_bom(v);
-            const std::string before = item_line(c.format, item);
-            const std::string after = item_line(c.format, stripped);
-            auto m = std::find(missing.begin(), missing.end(), before);
-            auto e = std::find(extra.begin(), extra.end(), after);
-            if (before != after && m != missing.end() && e != extra.end()) {
-                verdict.notes.push_back(std::string(fault_name(fault)) + ": " + shown(before));
-                missing.erase(m);
-                extra.erase(extra.begin() + (e - extra.begin()));
-            }
-        }
-    }
-    // ID3v1 faults that touch one field each: the pair of lines of that field.
-    const FieldFault fields[] = {
-        {orva_reads, "track as text ", KnownFault::kId3v1TrackAsText},
-        {!orva_reads && c.v1.track_as_text, "track ", KnownFault::kId3v1TrackSetAsText},
-        {!orva_reads && c.v1.year_as_int, "year ", KnownFault::kId3v1YearSetAsInt},
-    };
-    for (const FieldFault& f : fields) {
-        if (c.format != Format::kId3v1 || !f.applies || !tolerated(f.fault)) continue;
-        auto starts = [&f](const std::string& l) { return l.rfind(f.field, 0) == 0; };
-        auto m = std::find_if(missing.begin(), missing.end(), starts);
-        auto e = std::find_if(extra.begin(), extra.end(), starts);
-        if (m != missing.end() && e != extra.end()) {
-            verdict.notes.push_back(std::string(fault_name(f.fault)) + ": " + *e);
-            missing.erase(m);
-            extra.erase(e);
-        }
-    }
-    // An empty binary APE value: its one line is the known fault.
-    if (c.format == Format::kApe && orva_reads && tolerated(KnownFault::kApeEmptyBinaryValue)) {
-        for (auto m = missing.begin(); m != missing.end();) {
-            const bool empty_bytes = m->size() > 4 && m->compare(m->size() - 4, 4, ") <>") == 0;
-            if (empty_bytes && m->find(" (text) ") == std::string::npos) {
-                verdict.notes.push_back(std::string(fault_name(KnownFault::kApeEmptyBinaryValue)) + ": " + *m);
-                m = missing.erase(m);
-            } else {
-                ++m;
-            }
-        }
-    }
-    // A value over 1 MiB stops orva's reading of the tag there: what is
-    // missing is the known fault.
-    const Explanation big[] = {
-        {c.format == Format::kApe, KnownFault::kApeValueOver1MiB},
-        {c.format == Format::kId3v2, KnownFault::kId3v2FrameOver1MiB},
-    };
-    for (const Explanation& e : big) {
-        if (e.applies && orva_reads && tolerated(e.fault) && has_item_over_1mib(expected) && !missing.empty()) {
-            verdict.notes.push_back(std::string(fault_name(e.fault)) + ": " + std::to_string(missing.size()) +
-                                    " items not read");
-            missing.clear();
-        }
-    }
 
     const char* reader = orva_reads ? "orva" : "mutagen";
     for (const std::string& line : missing) verdict.failures.push_back(std::string(reader) + " lacks   " + shown(line));

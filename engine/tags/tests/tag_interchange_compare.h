@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "tags/tests/tag_interchange_case.h"
-#include "tags/tests/tag_interchange_known_faults.h"
 #include "tags/tests/tag_interchange_lines.h"
 
 namespace tag_diff {
 
 struct Verdict {
     std::vector<std::string> failures;  // differences nothing explains
-    std::vector<std::string> notes;     // differences a listed known fault explains
 };
 
 // `expected` is what should be seen, `actual` what the reading tool saw:

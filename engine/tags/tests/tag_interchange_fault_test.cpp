@@ -1,14 +1,11 @@
 // The faults the random interchange test with mutagen found, each reduced
-// to a small tag built here. A test whose fault is still listed in
-// tag_interchange_known_faults.h is skipped; once the fault is taken off
-// the list it must pass.
+// to a small tag built here.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "tags/tests/id3v2_test_support.h"
-#include "tags/tests/tag_interchange_known_faults.h"
 #include "tags/tests/tag_interchange_orva.h"
 #include "tags/tests/test_tag.h"
 
@@ -17,9 +14,6 @@ namespace {
 
 using tag_test::append;
 using tag_test::append_le32;
-
-#define SKIP_WHILE_LISTED(fault) \
-    if (tolerated(fault)) GTEST_SKIP() << "known fault still listed: " << fault_name(fault)
 
 class InterchangeFaultTest : public tag_test::TagTest {};
 
@@ -57,7 +51,6 @@ Bytes ape_file(const std::vector<ApeItem>& items) {
 }
 
 TEST_F(InterchangeFaultTest, ApeBinaryItemWithAnEmptyValueReads) {
-    SKIP_WHILE_LISTED(KnownFault::kApeEmptyBinaryValue);
     ORVA_TAG* tag = keep(ORVA_Tag_CreateAPE(instance));
     ASSERT_EQ(ORVA_Tag_Load(tag, stream(ape_file({{2, "Empty", {}}, {0, "After", tag_test::bytes_of("x")}}))), 1u);
     EXPECT_EQ(tag_test::item_names(tag), (std::vector<std::string>{"After", "Empty"}));
@@ -65,7 +58,6 @@ TEST_F(InterchangeFaultTest, ApeBinaryItemWithAnEmptyValueReads) {
 }
 
 TEST_F(InterchangeFaultTest, ApeValueOverOneMebibyteReads) {
-    SKIP_WHILE_LISTED(KnownFault::kApeValueOver1MiB);
     const Bytes big(1048577, 0x5A);
     ORVA_TAG* tag = keep(ORVA_Tag_CreateAPE(instance));
     ASSERT_EQ(ORVA_Tag_Load(tag, stream(ape_file({{2, "Big", big}, {0, "After", tag_test::bytes_of("x")}}))), 1u);
@@ -74,7 +66,6 @@ TEST_F(InterchangeFaultTest, ApeValueOverOneMebibyteReads) {
 }
 
 TEST_F(InterchangeFaultTest, Id3v2FrameOverOneMebibyteReads) {
-    SKIP_WHILE_LISTED(KnownFault::kId3v2FrameOver1MiB);
     Bytes picture = id3v2_test::join({{3}, id3v2_test::text("image/png"), {0, 3, 0}});
     append(&picture, Bytes(1048576, 0x5A));
     const Bytes file = id3v2_test::tag_of(
@@ -92,17 +83,15 @@ TEST_F(InterchangeFaultTest, Id3v2FrameOverOneMebibyteReads) {
 struct LeadingMark {
     const char* encoding;
     Bytes data;
-    KnownFault fault;
 };
 
 TEST_F(InterchangeFaultTest, Id3v2ValueOpeningWithFeffKeepsIt) {
     const LeadingMark cases[] = {
-        {"UTF-8", {3, 0xEF, 0xBB, 0xBF, 'a'}, KnownFault::kId3v2Utf8LeadingBom},
-        {"UTF-16 with a mark", {1, 0xFF, 0xFE, 0xFF, 0xFE, 'a', 0}, KnownFault::kId3v2Utf16LeadingBom},
-        {"UTF-16BE", {2, 0xFE, 0xFF, 0, 'a'}, KnownFault::kId3v2Utf16LeadingBom},
+        {"UTF-8", {3, 0xEF, 0xBB, 0xBF, 'a'}},
+        {"UTF-16 with a mark", {1, 0xFF, 0xFE, 0xFF, 0xFE, 'a', 0}},
+        {"UTF-16BE", {2, 0xFE, 0xFF, 0, 'a'}},
     };
     for (const LeadingMark& c : cases) {
-        if (tolerated(c.fault)) continue;
         ORVA_TAG* tag = keep(ORVA_Tag_CreateID3V2(instance));
         ASSERT_EQ(ORVA_Tag_Load(tag, stream(id3v2_test::tag_of(4, 0, id3v2_test::frame24("TIT2", c.data)))), 1u);
         ORVA_WCHAR text[8] = {};
@@ -113,7 +102,6 @@ TEST_F(InterchangeFaultTest, Id3v2ValueOpeningWithFeffKeepsIt) {
 }
 
 TEST_F(InterchangeFaultTest, Id3v2PictureDescriptionOpeningWithFeffKeepsIt) {
-    SKIP_WHILE_LISTED(KnownFault::kId3v2Utf16LeadingBom);
     const Bytes picture = id3v2_test::join({{3}, id3v2_test::text("image/png"), {0, 3, 0xEF, 0xBB, 0xBF, 'd', 0, 1, 2}});
     ORVA_TAG* tag = keep(ORVA_Tag_CreateID3V2(instance));
     ASSERT_EQ(ORVA_Tag_Load(tag, stream(id3v2_test::tag_of(4, 0, id3v2_test::frame24("APIC", picture)))), 1u);
@@ -136,7 +124,6 @@ Bytes id3v1_file(uint8_t track) {
 }
 
 TEST_F(InterchangeFaultTest, Id3v1TrackReadsAsItsDigits) {
-    SKIP_WHILE_LISTED(KnownFault::kId3v1TrackAsText);
     ORVA_TAG* tag = keep(ORVA_Tag_CreateID3V1(instance));
     ASSERT_EQ(ORVA_Tag_Load(tag, stream(id3v1_file(145))), 1u);
     EXPECT_EQ(tag_test::read_text(tag, "ORVA_TRACK"), "145");
@@ -150,7 +137,6 @@ Bytes saved_id3v1(ORVA_TAG* tag, ORVA_STREAM* s) {
 }
 
 TEST_F(InterchangeFaultTest, Id3v1TrackSetAsTextWritesTheNumber) {
-    SKIP_WHILE_LISTED(KnownFault::kId3v1TrackSetAsText);
     ORVA_TAG* tag = keep(ORVA_Tag_CreateID3V1(instance));
     ASSERT_EQ(ORVA_Tag_SetItemAsString(tag, "ORVA_TRACK", tag_test::wide("145").c_str()), 1u);
     const Bytes written = saved_id3v1(tag, stream(tag_test::bytes_of("audio")));
@@ -159,7 +145,6 @@ TEST_F(InterchangeFaultTest, Id3v1TrackSetAsTextWritesTheNumber) {
 }
 
 TEST_F(InterchangeFaultTest, Id3v1YearSetAsANumberWritesItsDigits) {
-    SKIP_WHILE_LISTED(KnownFault::kId3v1YearSetAsInt);
     ORVA_TAG* tag = keep(ORVA_Tag_CreateID3V1(instance));
     ASSERT_EQ(ORVA_Tag_SetItemAsInt(tag, "ORVA_YEAR", 1999), 1u);
     const Bytes written = saved_id3v1(tag, stream(tag_test::bytes_of("audio")));
@@ -167,7 +152,6 @@ TEST_F(InterchangeFaultTest, Id3v1YearSetAsANumberWritesItsDigits) {
 }
 
 TEST_F(InterchangeFaultTest, XiphBlockWithAnEmptyVendorLoads) {
-    SKIP_WHILE_LISTED(KnownFault::kXiphEmptyVendor);
     Bytes block;
     append_le32(&block, 0);
     append_le32(&block, 1);

@@ -66,7 +66,7 @@ protected:
     }
 
     // Runs the cases of seeds first .. first + count - 1 in one batch.
-    void run_batch(uint64_t first, uint64_t count, std::map<std::string, int>* notes) {
+    void run_batch(uint64_t first, uint64_t count) {
         const std::filesystem::path dir = folder.path() / ("batch" + std::to_string(first));
         std::filesystem::create_directories(dir);
         std::vector<Case> cases;
@@ -96,17 +96,10 @@ protected:
                 failures.push_back("no result from the mutagen side");
             } else {
                 const Seen& mutagen = found->second;
-                // The known fault stops the sanitised build: orva does not
-                // load such a block while the fault is listed.
-                const bool skip = c.format == Format::kXiph && c.writer == Writer::kMutagen && c.vendor.empty() &&
-                                  tolerated(KnownFault::kXiphEmptyVendor);
-                if (skip) ++(*notes)[fault_name(KnownFault::kXiphEmptyVendor)];
-                const Verdict verdict = skip ? Verdict{}
-                                        : c.writer == Writer::kMutagen
+                const Verdict verdict = c.writer == Writer::kMutagen
                                             ? compare(c, mutagen, orva_reads(instance, c, files[i]))
                                             : compare(c, seen_in_case(c), mutagen);
                 failures.insert(failures.end(), verdict.failures.begin(), verdict.failures.end());
-                for (const std::string& note : verdict.notes) ++(*notes)[note.substr(0, note.find(':'))];
             }
             if (!failures.empty()) report(c, failures);
         }
@@ -117,15 +110,11 @@ protected:
 TEST_F(TagInterchangeTest, RandomTagsOfEveryFormatReadTheSameInOrvaAndMutagen) {
     const uint64_t seed = setting("ORVA_TAG_DIFF_SEED", kDefaultSeed);
     const uint64_t cases = setting("ORVA_TAG_DIFF_CASES", kDefaultCases);
-    std::map<std::string, int> notes;
     for (uint64_t done = 0; done < cases; done += kBatch) {
-        run_batch(seed + done, std::min(kBatch, cases - done), &notes);
+        run_batch(seed + done, std::min(kBatch, cases - done));
         if (HasFatalFailure()) return;
     }
     std::cout << cases << " cases from seed " << seed << "\n";
-    for (const auto& note : notes) {
-        std::cout << "known fault, still listed: " << note.first << " (" << note.second << " times)\n";
-    }
 }
 
 }  // namespace

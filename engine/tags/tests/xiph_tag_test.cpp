@@ -40,7 +40,7 @@ TEST_F(XiphTagTest, AnEmptyTagWritesVendorCountAndFraming) {
 }
 
 TEST_F(XiphTagTest, LoadKeepsFieldNamesAndMapsGenericOnes) {
-    const Bytes block = comment_block({"COMMENT=a=b", "TITLE=One", "TITLE=Two", "NOEQUALS", "=empty name"}, 5, true);
+    const Bytes block = comment_block({"COMMENT=a=b", "TITLE=One", "", "TITLE=Two"}, 4, true);
     ORVA_TAG* tag = xiph();
     ASSERT_EQ(instance->Xiph_ReadCommentBlock(tag, stream(block)), 1u);
     ASSERT_EQ(ORVA_Tag_GetItemNums(tag), 3u);
@@ -110,6 +110,8 @@ TEST_F(XiphTagTest, EraseMeasuresTheBlockAndCutsIt) {
 }
 
 // Lengths and counts from the block never reach past the stream.
+// Lengths from the block never reach past it. A block read only in part
+// refuses to be written back, since that would drop the rest.
 TEST_F(XiphTagTest, DamagedLengthsAreBounded) {
     Bytes vendor_past_end;
     append_le32(&vendor_past_end, 0xFFFFFFF0);
@@ -122,11 +124,12 @@ TEST_F(XiphTagTest, DamagedLengthsAreBounded) {
         Bytes block;
         uint32_t loads;
         uint32_t items;
+        bool whole;
     } cases[] = {
-        {"vendor length past the end", vendor_past_end, 0, 0},
-        {"count of 2^32-1", comment_block({"TITLE=x", "ARTIST=y"}, 0xFFFFFFFF, false), 0, 0},
-        {"count larger than the comments", comment_block({"TITLE=x"}, 3, false), 1, 1},
-        {"comment length past the end", comment_past_end, 1, 0},
+        {"vendor length past the end", vendor_past_end, 0, 0, true},
+        {"count of 2^32-1", comment_block({"TITLE=x", "ARTIST=y"}, 0xFFFFFFFF, false), 0, 0, true},
+        {"count larger than the comments", comment_block({"TITLE=x"}, 3, false), 1, 1, false},
+        {"comment length past the end", comment_past_end, 1, 0, false},
     };
     for (const auto& c : cases) {
         ORVA_TAG* tag = xiph();
@@ -135,6 +138,31 @@ TEST_F(XiphTagTest, DamagedLengthsAreBounded) {
         ORVA_STREAM* s = stream(c.block);
         EXPECT_EQ(ORVA_Tag_Erase(tag, s, 1, nullptr, nullptr), 0u) << c.what;
         EXPECT_EQ(tag_test::contents_of(s), c.block) << c.what;
+        if (!c.loads) continue;
+        ORVA_SetLastError(0);
+        EXPECT_EQ(ORVA_Tag_Save(tag, s), c.whole ? 1u : 0u) << c.what;
+        if (!c.whole) {
+            EXPECT_EQ(ORVA_GetLastError(), uint32_t(ORVA_ERROR_TAG_INCOMPLETE)) << c.what;
+            EXPECT_EQ(tag_test::contents_of(s), c.block) << c.what;
+        }
+    }
+}
+
+// Comments no item can hold are passed over and the comments after them
+// read; the block is then not written back until the tag is cleared.
+TEST_F(XiphTagTest, CommentsThatCannotBeKeptStopTheBlockFromBeingRewritten) {
+    for (const std::string& lost : {std::string("no equals sign"), std::string(40, 'N') + "=v"}) {
+        const Bytes block = comment_block({lost, "TITLE=x"}, 2, true);
+        ORVA_TAG* tag = xiph();
+        ORVA_STREAM* s = stream(block);
+        ASSERT_EQ(ORVA_Tag_Load(tag, s), 1u) << lost;
+        EXPECT_EQ(tag_test::read_text(tag, "ORVA_TITLE"), "x") << lost;
+        ORVA_Stream_Seek64(s, 0, ORVA_SEEK_BEGIN);
+        EXPECT_EQ(ORVA_Tag_Save(tag, s), 0u) << lost;
+        EXPECT_EQ(ORVA_GetLastError(), uint32_t(ORVA_ERROR_TAG_INCOMPLETE)) << lost;
+        EXPECT_EQ(tag_test::contents_of(s), block) << lost;
+        ORVA_Tag_Clear(tag);
+        EXPECT_EQ(ORVA_Tag_Save(tag, s), 1u) << lost;
     }
 }
 

@@ -129,6 +129,22 @@ TEST_F(OrvaTagsTool, SetListRemoveAndEraseKeepTheAudio) {
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"song.mp3"});
 }
 
+// A tag that could be read only in part is not written back: the edit would
+// drop what follows the damage. Erasing it first makes room for a new one.
+TEST_F(OrvaTagsTool, ATagReadOnlyInPartIsNotRewritten) {
+    const std::string frame = std::string("TIT2\0\0\0\x03\0\0\x03" "ok", 13);
+    const std::string body = frame + "\x01 damaged frame header";
+    const std::string tagged = std::string("ID3\x04\0\0\0\0\0", 9) + char(body.size()) + body + kAudio;
+    std::ofstream(song, std::ios::binary | std::ios::trunc) << tagged;
+    const ProgramRun refused = run({"set", "id3v2", "title", "New", song.string()});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.find("could be read only in part"), std::string::npos) << refused.err;
+    EXPECT_EQ(contents(song), tagged);
+    EXPECT_EQ(run({"erase", "id3v2", song.string()}).exit_code, 0);
+    EXPECT_EQ(run({"set", "id3v2", "title", "New", song.string()}).exit_code, 0);
+    EXPECT_NE(run({song.string()}).out.find("title (TIT2) = New"), std::string::npos);
+}
+
 TEST_F(OrvaTagsTool, FailuresSayWhyAndLeaveTheFileAlone) {
     const std::string file = song.string();
     const struct {
