@@ -10,6 +10,9 @@ namespace {
 
 ORVA_LISTNODE* const kRemovedSlot = reinterpret_cast<ORVA_LISTNODE*>(uintptr_t(1));
 constexpr uint32_t kFirstCapacity = 16;
+// More names than half of this (far more than any tag holds) are found by
+// walking the list; the table's bytes stay within what one block can be.
+constexpr uint32_t kLargestCapacity = 1u << 26;
 
 const char* name_of(ORVA_LINKLIST* list, ORVA_LISTNODE* node) {
     const auto* field = reinterpret_cast<const ORVA_TAG_FIELD*>(ORVA_LinkList_GetItemData(list, node));
@@ -58,14 +61,17 @@ void place(NameIndex* index, ORVA_LINKLIST* list, NameSlot slot) {
 }
 
 // Keeps at least one empty slot in four, so that probing stays short and
-// always ends. False when memory runs out (the table is then dropped).
+// always ends. False when memory runs out or the names outgrow the largest
+// table (the table is then dropped and lookups walk the list).
 bool make_room(NameIndex* index, ORVA_LINKLIST* list) {
     if (uint64_t(index->used + 1) * 4 <= uint64_t(index->capacity) * 3) return true;
     uint32_t live_names = 0;
     for (uint32_t i = 0; i < index->capacity; ++i) live_names += live(index->slots[i].node) ? 1 : 0;
     uint32_t capacity = kFirstCapacity;
-    while (capacity < 0x40000000u && uint64_t(live_names + 1) * 2 > capacity) capacity *= 2;
-    auto* slots = static_cast<NameSlot*>(ORVA_Calloc(capacity, sizeof(NameSlot)));
+    while (uint64_t(live_names + 1) * 2 > capacity && capacity < kLargestCapacity) capacity *= 2;
+    auto* slots = uint64_t(live_names + 1) * 2 > capacity
+                      ? nullptr
+                      : static_cast<NameSlot*>(ORVA_Calloc(capacity, sizeof(NameSlot)));
     if (!slots) {
         drop_table(index);
         index->walking = true;

@@ -30,6 +30,7 @@ if(HORAVOX_TESTS)
     SOURCES tags/tests/field_test.cpp tags/tests/item_tag_test.cpp tags/tests/union_tag_test.cpp
             tags/tests/tag_auto_test.cpp tags/tests/genre_test.cpp tags/tests/tag_exports_test.cpp
             tags/tests/test_tag.cpp tags/tests/tag_streams.cpp tags/tests/file_tail_test.cpp
+            tags/tests/item_list_test.cpp
             tags/tests/ape_tag_test.cpp tags/tests/id3v1_tag_test.cpp tags/tests/xiph_tag_test.cpp
             tags/tests/mutagen_test.cpp
             tags/tests/id3v2_test_support.cpp tags/tests/id3v2_tag_test.cpp tags/tests/id3v2_items_test.cpp
