@@ -123,7 +123,9 @@ TEST_F(Id3v1TagTest, TrackReadsAndSetsAsItsNumberInText) {
         EXPECT_EQ(ORVA_Tag_SetItemAsString(tag, "ORVA_TRACK", tag_test::wide(c.text).c_str()), c.set) << c.text;
         int32_t value = -1;
         EXPECT_EQ(ORVA_Tag_GetItemAsInt(tag, "ORVA_TRACK", &value), c.set) << c.text;
-        if (c.set) EXPECT_EQ(value, c.track) << c.text;
+        if (c.set) {
+            EXPECT_EQ(value, c.track) << c.text;
+        }
     }
     EXPECT_EQ(ORVA_Tag_SetItemAsInt(tag, "ORVA_TRACK", 300), 0u);
     ASSERT_EQ(ORVA_Tag_SetItemAsInt(tag, "ORVA_TRACK", 9), 1u);
