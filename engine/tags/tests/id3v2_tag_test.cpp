@@ -331,7 +331,7 @@ TEST_F(Id3v2TagTest, Utf8TextKeepsALeadingByteOrderMarkCharacter) {
     const ORVA_WCHAR title[] = {0xFEFF, 'a', 'b', 'c', 0};
     ASSERT_EQ(ORVA_Tag_SetItemAsString(tag, "ORVA_TITLE", title), 1u);
     stream = TagTest::stream(kAudio);
-    EXPECT_EQ(values(save_and_reload(), "ORVA_TITLE"), "\xEF\xBB\xBF" "abc");
+    EXPECT_EQ(values(keep(save_and_reload()), "ORVA_TITLE"), "\xEF\xBB\xBF" "abc");
     EXPECT_EQ(saved_frame("TIT2"), (Bytes{3, 0xEF, 0xBB, 0xBF, 'a', 'b', 'c', 0}));
     keep(save_and_reload());
     EXPECT_EQ(saved_frame("TIT2"), (Bytes{3, 0xEF, 0xBB, 0xBF, 'a', 'b', 'c', 0})) << "stable over rounds";
